@@ -1,0 +1,14 @@
+// main() of every test program. A QApplication must exist before anything else:
+// Qt's SQL drivers load only once an application object exists, and test
+// discovery runs these programs where there is no display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
