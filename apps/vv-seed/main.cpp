@@ -1,0 +1,65 @@
+// vv-seed: fills an empty database with the reference host's demo office.
+//
+//   vv-seed [--force] [--office N] URL
+//
+// URL is sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME].
+// A database that already holds lists or patients is left alone unless
+// --force is given; then the office's lists and patients are replaced.
+#include <refhost/SeedData.h>
+#include <viVavazuruv/AutomationError.h>
+#include <viVavazuruv/ReferenceHost.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+using namespace viVavazuruv;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv); // the SQL drivers load only once this exists
+    QCoreApplication::setApplicationName(u"vv-seed"_s);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Fills an empty database with demo lists, providers and patients."_s);
+    parser.addHelpOption();
+    const QCommandLineOption force(u"force"_s,
+                                   u"Replace the office's lists and patients if there are any."_s);
+    const QCommandLineOption office(u"office"_s,
+                                    u"Office to fill (default: the database's OfficeID option)."_s, u"N"_s);
+    parser.addOption(force);
+    parser.addOption(office);
+    parser.addPositionalArgument(u"url"_s,
+                                 u"sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME]"_s);
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1) {
+        err << "vv-seed: give exactly one database address\n\n" << parser.helpText();
+        return 2;
+    }
+    try {
+        ReferenceHost host(args.first());
+        if (parser.isSet(office)) {
+            bool ok = false;
+            const int id = parser.value(office).toInt(&ok);
+            if (!ok || id < 1) {
+                err << "vv-seed: --office needs a number above 0\n";
+                return 2;
+            }
+            host.setOfficeID(id);
+        }
+        const auto summary = refhost::seedDemoData(host, parser.isSet(force));
+        out << "Filled " << host.describe() << " (office " << host.GetOfficeID() << "): " << summary.lists
+            << " lists with " << summary.listEntries << " entries, " << summary.providers << " providers, "
+            << summary.patients << " patients.\n";
+        return 0;
+    } catch (const AutomationError& e) {
+        err << "vv-seed: " << e.message() << '\n';
+        if (!parser.isSet(force) && e.code() == ErrorCode::HostError)
+            err << "vv-seed: use --force to replace the office's lists and patients\n";
+        return 1;
+    }
+}

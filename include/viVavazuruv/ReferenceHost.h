@@ -1,0 +1,148 @@
+#pragma once
+
+#include "IDialogs.h"
+#include "IHostServices.h"
+
+#include <QString>
+
+#include <memory>
+
+#if defined(VIVAVAZURUV_BUILDING_REFHOST)
+#define VIVAVAZURUV_REFHOST_EXPORT __attribute__((visibility("default")))
+#else
+#define VIVAVAZURUV_REFHOST_EXPORT
+#endif
+
+namespace viVavazuruv {
+
+// A complete host object over a real database, for hosts that have none of
+// their own, for the demo and for tests. Every member is virtual so a host can
+// take it as it stands and replace only what it does differently.
+//
+// The database is named by a URL:
+//   sqlite:PATH                                 (file created on first use; WAL journal)
+//   postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME][&connect_timeout=S][&sslmode=M]
+// The host's tables (UsrDefTable, paTable and its own data tables) are created
+// when missing, so opening an empty database or schema is enough.
+//
+// Options live in the HostOptions table. The office mode and office set
+// through setOfficeMode/setOfficeID belong to this object (one workstation) and
+// take precedence over the stored OfficeMode/OfficeID; the current patient and
+// the host status text are kept in memory only.
+class VIVAVAZURUV_REFHOST_EXPORT ReferenceHost : public IHostServices {
+public:
+    enum class Engine { SQLite, PostgreSQL };
+
+    // Opens url and creates the host's tables when they are missing. dialogs may
+    // be null: the host then shows nothing and AskMessage raises. dataFolder ""
+    // means a per-user data folder. Throws AutomationError (ConnectionError)
+    // naming what failed; the text never contains the password.
+    explicit ReferenceHost(const QString& url, std::shared_ptr<IDialogs> dialogs = {},
+                           const QString& dataFolder = {});
+    // The same, shared, ready to be put as the component's GIC object.
+    static std::shared_ptr<ReferenceHost> Open(const QString& url, std::shared_ptr<IDialogs> dialogs = {},
+                                               const QString& dataFolder = {});
+    ~ReferenceHost() override;
+    ReferenceHost(const ReferenceHost&) = delete;
+    ReferenceHost& operator=(const ReferenceHost&) = delete;
+
+    // ---- IHostServices -------------------------------------------------------
+    QSqlDatabase GetConnection() override;
+    // Rewrites the desktop dialect for the engine: "DELETE * FROM" and
+    // "DELETE t.* FROM" lose the star, [bracketed names] become plain or quoted
+    // names, the bare words True and False become -1 and 0. Quoted literals,
+    // quoted names and comments are never changed. Mode and Reserved are ignored.
+    QString TranslateSql(QString Statement, qint16 Mode, qint16 Reserved) override;
+    // 'text' with quotes doubled; "NULL" for "" when EmptyAsNull. A NUL character raises.
+    QString SqlValue(QString Text, bool EmptyAsNull, qint16 Mode, qint16 Reserved) override;
+    qint32 GetOfficeMode() override;
+    qint32 GetOfficeID() override;
+    // Names are matched, without regard to case, against the real columns of
+    // Table; an unknown table or field raises naming it. Values are bound, never
+    // put in the statement. Insert (Key 0) sets OfficeID to GetOfficeID(); an
+    // update is restricted to the current office in office mode 7. OfficeID in
+    // FieldNames is ignored: the host owns it. "" becomes NULL in a numeric or
+    // date column. Mode and Required do not change the behaviour.
+    bool SaveRecord(qint16 Mode, const QString& Table, const QString& KeyField, qint32& Key,
+                    const QStringList& FieldNames, const QStringList& Values, bool Required) override;
+    // Shows catalogue message Code (%1 and %2 take Arg1 and Arg2) through the
+    // dialogs object. An unknown code is shown as itself with OK and gives 1.
+    qint16 AskMessage(const QString& Code, const QString& Arg1, const QString& Arg2) override;
+    QString GetField(const QString& Text, const QString& Separator, qint16 Index, qint16 Reserved) override;
+    // "" gives no pieces (Count 0); a text without Separator gives one piece.
+    // Past 99 separators the rest of the text stays in piece 100.
+    void SplitText(const QString& Text, const QString& Separator, QStringList& Pieces,
+                   qint16& Count) override;
+    // Count 0 (or below) replaces all, N at most N; the text before Start is kept.
+    void ReplaceVariable(QString& Text, const QString& Find, const QString& Replacement, qint16 Count,
+                         qint32 Start, qint16 Reserved) override;
+    // The title with surrounding blanks removed.
+    QString CaptionText(const QString& Title) override;
+    QString KeyPrefix() override;
+    // CodeListKey table; without a row: trimmed, leading bars removed, upper case.
+    QString CodeListKey(const QString& ListReference) override;
+    void PipeVariableList(const QString& VariableText, QString& ListCode) override;
+    // ListJoinWords table; defaults ", ", " and ", "" and " ".
+    void ListJoinWords(const QString& ListCode, QString& Between, QString& BeforeLast, QString& AfterLast,
+                       QString& CodeJoin) override;
+    bool InsertEachItem(const QString& ListCode) override;
+    bool LetterColumnsOff() override;
+    bool CanModifyLists() override;
+    // The data folder with a trailing '/'; its Stp and WP folders are created.
+    QString GetHostPath() override;
+    // A file name (no folder) that cannot leave Stp: only letters, digits, '-',
+    // '_' and inner dots are kept, at most 60 of them; a changed or shortened
+    // code gets '~' and 8 hex digits of its hash, so codes never share a file.
+    QString LayoutFileName(const QString& ListCode, const QString& Extra) override;
+    // Reads HostOptions on Connection when it is open, else on the host's own.
+    void ReadOptionFlag(const QString& Key, qint16 Default, QSqlDatabase* Connection, qint16 Reserved,
+                        qint16& Flag) override;
+    void SetCurrentPatientID(qint32 Id) override;
+    qint32 GetCurrentPatientID() override;
+    // "Last, First" of paTable row Id in the current office (office clause in mode 7).
+    QString PatientLookup(qint32 Id, QString& LastName, QString& FirstName, QString& ChartNumber,
+                          QString& ProviderText) override;
+    qint32 GetDefaultProvider() override;
+    // FeeTypes table; while it is empty every fee type above 0 is valid.
+    void IsValidFeeType(qint16 FeeType, bool& Valid) override;
+    // Sets the host status text to Text ("" clears it).
+    void ResetHostText(const QString& Text) override;
+    // Mode 1: processes pending events, then waits up to 50 ms for more.
+    // Other modes only process what is pending.
+    void NotifyHost(qint16 Mode) override;
+
+    // ---- The host application's side -----------------------------------------
+    Engine engine() const;
+    // The URL without its password, fit for messages and logs.
+    QString describe() const;
+    // The same for any address; an invalid one gives a placeholder.
+    static QString redactUrl(const QString& url);
+    qint32 schemaVersion() const;
+
+    virtual void setOfficeMode(qint32 mode);
+    virtual void setOfficeID(qint32 officeId);
+    std::shared_ptr<IDialogs> dialogs() const;
+    virtual void setDialogs(std::shared_ptr<IDialogs> dialogs);
+    QString hostText() const;
+    virtual void setHostText(const QString& text);
+
+    // HostOptions, stored in the database.
+    virtual QString option(const QString& name, const QString& defaultValue = {}) const;
+    virtual void setOption(const QString& name, const QString& value);
+    virtual void removeOption(const QString& name);
+
+    // The host data tables, stored in the database. Codes and variable names
+    // are kept trimmed and upper-cased, as they are looked up.
+    virtual void setCodeListKey(const QString& listReference, const QString& listCode);
+    virtual void setListJoinWords(const QString& listCode, const QString& between, const QString& beforeLast,
+                                  const QString& afterLast, const QString& codeJoin);
+    virtual void setInsertEachItem(const QString& listCode, bool eachItem);
+    virtual void setPipeVariable(const QString& variableName, const QString& listCode);
+    virtual void setFeeType(qint16 feeType, const QString& description);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace viVavazuruv
