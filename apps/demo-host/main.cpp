@@ -1,0 +1,300 @@
+// vv-demo-host: a small office host around the component, to see how a host
+// lends its database and services and calls the picker entry points.
+//
+//   vv-demo-host [--database URL] [--data-folder DIR] [--office N] [--fresh] [--smoke-test]
+//
+// Without --database it works on sqlite:<per-user data folder>/demo.db. An
+// office without lists or patients is filled with the demo office first.
+#include "DemoHostWindow.h"
+
+#include <platform/QtDialogs.h>
+#include <refhost/SeedData.h>
+#include <viVavazuruv/AutomationError.h>
+#include <viVavazuruv/ReferenceHost.h>
+#include <viVavazuruv/wkDatabases.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTimer>
+
+#include <exception>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace viVavazuruv;
+
+namespace {
+
+// Exit codes: 1 the smoke test failed, 2 the database could not be used.
+constexpr int ExitNoAnswer = 1;
+constexpr int ExitDatabase = 2;
+
+struct Options {
+    QString url;
+    QString dataFolder;
+    std::optional<qint32> office;
+    bool fresh = false;
+    bool smokeTest = false;
+};
+
+// A startup failure: shown to the person who started the demo, or only
+// written to stderr when nobody is there to click a message box away.
+class Reporter {
+public:
+    explicit Reporter(bool interactive) : m_interactive(interactive) {}
+
+    void fail(const QString& title, const QString& text) const {
+        QTextStream(stderr) << "vv-demo-host: " << text << '\n';
+        if (m_interactive)
+            QMessageBox::critical(nullptr, title, text);
+    }
+
+private:
+    bool m_interactive;
+};
+
+// The SQLite file an address names, as the reference host reads it; "" for
+// other engines and for an in-memory database.
+QString sqliteFile(const QString& url) {
+    const QString trimmed = url.trimmed();
+    if (!trimmed.startsWith(u"sqlite:"_s, Qt::CaseInsensitive))
+        return {};
+    QString path = trimmed.mid(7);
+    if (path.startsWith(u"//"_s))
+        path = path.mid(2);
+    return path == u":memory:"_s ? QString() : path;
+}
+
+// --fresh: starts from an empty file, journal files included, so a repeated
+// smoke test never meets the previous run's lists.
+bool removeSqliteFiles(const QString& path, QString& error) {
+    for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
+        QFile file(path + suffix);
+        if (file.exists() && !file.remove()) {
+            error = u"Cannot remove \"%1\": %2"_s.arg(file.fileName(), file.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+qint64 officeRows(ReferenceHost& host, const QString& table) {
+    QSqlQuery q(host.GetConnection());
+    q.prepare(u"SELECT COUNT(*) FROM "_s + table + u" WHERE OfficeID = ?"_s);
+    q.addBindValue(host.GetOfficeID());
+    if (!q.exec() || !q.next())
+        throw AutomationError(ErrorCode::DatabaseError,
+                              u"Cannot count the rows of %1: %2"_s.arg(table, q.lastError().text()));
+    return q.value(0).toLongLong();
+}
+
+// Fills the demo office when it has nothing of its own yet; true when it did.
+bool seedIfEmpty(ReferenceHost& host, bool ownOffice) {
+    if (!ownOffice) {
+        if (refhost::hasUserData(host))
+            return false;
+        refhost::seedDemoData(host);
+        return true;
+    }
+    // Other offices may hold data already; replacing an office that has no
+    // rows deletes nothing and lets the seed go ahead.
+    if (officeRows(host, u"UsrDefTable"_s) > 0 || officeRows(host, u"paTable"_s) > 0)
+        return false;
+    refhost::seedDemoData(host, true);
+    return true;
+}
+
+// The call CI makes to prove the demo starts: "V" is a group code of the demo
+// credit card list, so the component answers from the list without a window.
+int smokeTest(wkDatabases& component, bool seededNow) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    // A window here means the list did not answer; close it rather than wait
+    // for a person who is not there.
+    bool windowOpened = false;
+    QTimer guard;
+    guard.setInterval(100);
+    QObject::connect(&guard, &QTimer::timeout, [&windowOpened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            windowOpened = true;
+            modal->close();
+        }
+    });
+    guard.start();
+
+    QString tmp = u"V"_s;
+    float top = 0.0f;
+    float left = 0.0f;
+    QString answer;
+    try {
+        answer = component.UDDBS_Credit_Card(tmp, top, left);
+    } catch (const AutomationError& e) {
+        err << "vv-demo-host: UDDBS_Credit_Card raised error " << e.code() << ": " << e.message() << '\n';
+        return ExitNoAnswer;
+    }
+    out << "UDDBS_Credit_Card(\"V\") = \"" << answer << "\"\n";
+    if (windowOpened) {
+        err << "vv-demo-host: the picker window opened instead of answering from the list\n";
+        return ExitNoAnswer;
+    }
+    if (answer.isEmpty()) {
+        err << "vv-demo-host: the credit card list gave no answer for \"V\"\n";
+        return ExitNoAnswer;
+    }
+    // On a database the demo filled itself the answer is known exactly.
+    if (seededNow && answer != u"Visa"_s) {
+        err << "vv-demo-host: the demo list answers \"V\" with \"Visa\", not \"" << answer << "\"\n";
+        return ExitNoAnswer;
+    }
+    return 0;
+}
+
+std::optional<Options> parseOptions(const QApplication& app, const Reporter& reporter) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Shows how a host uses the user-defined-lists component."_s);
+    parser.addHelpOption();
+    const QCommandLineOption database(
+        u"database"_s,
+        u"Database address: sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME] "
+        u"(default: sqlite:<per-user data folder>/demo.db)."_s,
+        u"URL"_s);
+    const QCommandLineOption dataFolder(
+        u"data-folder"_s, u"Folder for window settings and letters (default: the per-user data folder)."_s,
+        u"DIR"_s);
+    const QCommandLineOption office(
+        u"office"_s, u"Work as office N of a multi-office practice, with lists of its own (office mode 7)."_s,
+        u"N"_s);
+    const QCommandLineOption fresh(u"fresh"_s, u"Delete the SQLite database file first."_s);
+    const QCommandLineOption smoke(u"smoke-test"_s,
+                                   u"Open and fill the database, ask the credit card list for \"V\", print "
+                                   u"the answer and exit (0 when there is one)."_s);
+    parser.addOptions({database, dataFolder, office, fresh, smoke});
+    parser.process(app);
+
+    Options options;
+    options.smokeTest = parser.isSet(smoke);
+    options.fresh = parser.isSet(fresh);
+    options.dataFolder = parser.value(dataFolder);
+    if (!parser.positionalArguments().isEmpty()) {
+        reporter.fail(u"viVavazuruv demo host"_s,
+                      u"Unexpected argument \"%1\"; see --help."_s.arg(parser.positionalArguments().first()));
+        return std::nullopt;
+    }
+    if (parser.isSet(office)) {
+        bool ok = false;
+        const qint32 id = parser.value(office).toInt(&ok);
+        if (!ok || id < 1) {
+            reporter.fail(u"viVavazuruv demo host"_s, u"--office needs a number above 0."_s);
+            return std::nullopt;
+        }
+        options.office = id;
+    }
+    if (parser.isSet(database)) {
+        options.url = parser.value(database);
+    } else {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        if (folder.isEmpty() || !QDir().mkpath(folder)) {
+            reporter.fail(u"viVavazuruv demo host"_s,
+                          u"The data folder \"%1\" cannot be created; give --database."_s.arg(folder));
+            return std::nullopt;
+        }
+        options.url = u"sqlite:"_s + folder + u"/demo.db"_s;
+    }
+    return options;
+}
+
+int run(QApplication& app) {
+    // Settled before parsing, so --help and errors are quiet in a smoke test.
+    const bool interactive = !app.arguments().contains(u"--smoke-test"_s);
+    const Reporter reporter(interactive);
+    const std::optional<Options> options = parseOptions(app, reporter);
+    if (!options)
+        return ExitDatabase;
+
+    if (options->fresh) {
+        const QString file = sqliteFile(options->url);
+        QString error;
+        if (file.isEmpty()) {
+            reporter.fail(u"viVavazuruv demo host"_s, u"--fresh works only with an sqlite: file address."_s);
+            return ExitDatabase;
+        }
+        if (!removeSqliteFiles(file, error)) {
+            reporter.fail(u"viVavazuruv demo host"_s, error);
+            return ExitDatabase;
+        }
+    }
+
+    // One dialogs object for the host and the component, as a host with its
+    // own message boxes would lend them both.
+    const auto dialogs = std::make_shared<platform::QtDialogs>();
+    std::shared_ptr<ReferenceHost> host;
+    bool seededNow = false;
+    try {
+        host = ReferenceHost::Open(options->url, dialogs, options->dataFolder);
+        if (options->office) {
+            host->setOfficeMode(7);
+            host->setOfficeID(*options->office);
+        }
+        seededNow = seedIfEmpty(*host, options->office.has_value());
+    } catch (const AutomationError& e) {
+        reporter.fail(u"Cannot open the database"_s,
+                      u"%1\n\n(error %2)"_s.arg(e.message(), QString::number(e.code())));
+        return ExitDatabase;
+    }
+
+    // The component keeps the host objects component-wide; they are given back
+    // before the host goes, so nothing outlives the application object.
+    wkDatabases component;
+    wkDatabases::SetDialogs(dialogs);
+    component.QueryIGlobal()->put_GIC(host);
+    struct Release {
+        wkDatabases& component;
+        ~Release() {
+            component.put_GIC({});
+            wkDatabases::SetDialogs({});
+        }
+    } release{component};
+
+    if (seededNow)
+        QTextStream(stdout) << "vv-demo-host: filled " << host->describe() << " (office "
+                            << host->GetOfficeID() << ") with the demo office\n";
+
+    // Built in the smoke test too, so a fault in the host's own queries shows there.
+    vvdemo::DemoHostWindow window(host, component);
+    if (options->smokeTest) {
+        QTextStream(stdout) << "vv-demo-host: " << window.patientCount() << " patients in office "
+                            << host->GetOfficeID() << '\n';
+        if (seededNow && window.patientCount() == 0) {
+            QTextStream(stderr)
+                << "vv-demo-host: the patient chooser is empty after filling the demo office\n";
+            return ExitNoAnswer;
+        }
+        return smokeTest(component, seededNow);
+    }
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(u"viVavazuruv"_s);
+    QApplication::setApplicationName(u"vv-demo-host"_s);
+    QApplication::setApplicationDisplayName(u"viVavazuruv demo host"_s);
+    try {
+        return run(app);
+    } catch (const std::exception& e) {
+        // The host's own code failed outside any call; say so instead of aborting.
+        QTextStream(stderr) << "vv-demo-host: " << QString::fromLocal8Bit(e.what()) << '\n';
+        return ExitDatabase;
+    }
+}
