@@ -7,11 +7,8 @@
 
 #include <memory>
 
-#if defined(VIVAVAZURUV_BUILDING_REFHOST)
+// The reference host library exports what this header and SeedData.h mark.
 #define VIVAVAZURUV_REFHOST_EXPORT __attribute__((visibility("default")))
-#else
-#define VIVAVAZURUV_REFHOST_EXPORT
-#endif
 
 namespace viVavazuruv {
 
@@ -19,11 +16,25 @@ namespace viVavazuruv {
 // their own, for the demo and for tests. Every member is virtual so a host can
 // take it as it stands and replace only what it does differently.
 //
-// The database is named by a URL:
+// The database is named by a URL (docs/reference-host.md lists every setting):
 //   sqlite:PATH                                 (file created on first use; WAL journal)
-//   postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME][&connect_timeout=S][&sslmode=M]
-// The host's tables (UsrDefTable, paTable and its own data tables) are created
-// when missing, so opening an empty database or schema is enough.
+//   postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME][&sslmode=M][&application_name=A]
+//       [&connect_timeout=S][&statement_timeout=MS][&keepalives_idle=S][&keepalives_interval=S]
+//       [&keepalives_count=N][&tcp_user_timeout=MS]
+// The schema and the timeouts are settings of the connection, so a connection
+// made again has them too; a server that stops answering altogether is left
+// after statement_timeout + 2 s. The host's tables (UsrDefTable, paTable and its own
+// data tables) are created or brought up to date when the host opens, so
+// opening an empty database or schema is enough.
+//
+// Before each statement, its own or one it lends through GetConnection, the
+// host makes a lost or closed connection again, once, but never while a
+// transaction is open on it; when that fails it raises ConnectionError with
+// the driver's reason. An SQLite file removed or replaced while the host has
+// it open is refused (ConnectionError naming it), never written or made anew.
+//
+// List codes (UsrDefCod) compare without regard to the case of A-Z on both
+// engines, through an index.
 //
 // Options live in the HostOptions table. The office mode and office set
 // through setOfficeMode/setOfficeID belong to this object (one workstation) and
@@ -47,13 +58,18 @@ public:
     ReferenceHost& operator=(const ReferenceHost&) = delete;
 
     // ---- IHostServices -------------------------------------------------------
+    // Raises as described above when the connection cannot be had again.
     QSqlDatabase GetConnection() override;
     // Rewrites the desktop dialect for the engine: "DELETE * FROM" and
     // "DELETE t.* FROM" lose the star, [bracketed names] become plain or quoted
-    // names, the bare words True and False become -1 and 0. Quoted literals,
-    // quoted names and comments are never changed. Mode and Reserved are ignored.
+    // names, the bare words True and False become -1 and 0; a condition
+    // UsrDefCod = 'code' compares without regard to the case of A-Z, and a code
+    // whose upper case differs beyond A-Z ("straße") also finds its upper case
+    // ("STRASSE"). Quoted literals, quoted names and comments are never
+    // changed. Mode and Reserved are ignored.
     QString TranslateSql(QString Statement, qint16 Mode, qint16 Reserved) override;
-    // 'text' with quotes doubled; "NULL" for "" when EmptyAsNull. A NUL character raises.
+    // 'text' with quotes doubled; "NULL" for "" when EmptyAsNull. A NUL character
+    // or an unpaired UTF-16 surrogate raises.
     QString SqlValue(QString Text, bool EmptyAsNull, qint16 Mode, qint16 Reserved) override;
     qint32 GetOfficeMode() override;
     qint32 GetOfficeID() override;
@@ -62,7 +78,10 @@ public:
     // put in the statement. Insert (Key 0) sets OfficeID to GetOfficeID(); an
     // update is restricted to the current office in office mode 7. OfficeID in
     // FieldNames is ignored: the host owns it. "" becomes NULL in a numeric or
-    // date column. Mode and Required do not change the behaviour.
+    // date column. A NUL character or an unpaired surrogate in a value raises, and
+    // so does a UsrDefTable code with a letter outside A-Z that is not upper
+    // case ("ärzte"), which a request in another spelling would not find. Mode
+    // and Required do not change the behaviour.
     bool SaveRecord(qint16 Mode, const QString& Table, const QString& KeyField, qint32& Key,
                     const QStringList& FieldNames, const QStringList& Values, bool Required) override;
     // Shows catalogue message Code (%1 and %2 take Arg1 and Arg2) through the
@@ -90,9 +109,10 @@ public:
     bool CanModifyLists() override;
     // The data folder with a trailing '/'; its Stp and WP folders are created.
     QString GetHostPath() override;
-    // A file name (no folder) that cannot leave Stp: only letters, digits, '-',
-    // '_' and inner dots are kept, at most 60 of them; a changed or shortened
-    // code gets '~' and 8 hex digits of its hash, so codes never share a file.
+    // A file name (no folder) that cannot leave Stp: only letters, digits, '-'
+    // and '_' are kept, at most 60 of them, so it has no dot for the window to
+    // cut at; a changed or shortened code gets '~' and 8 hex digits of its hash,
+    // so codes never share a file.
     QString LayoutFileName(const QString& ListCode, const QString& Extra) override;
     // Reads HostOptions on Connection when it is open, else on the host's own.
     void ReadOptionFlag(const QString& Key, qint16 Default, QSqlDatabase* Connection, qint16 Reserved,

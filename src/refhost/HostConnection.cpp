@@ -1,0 +1,323 @@
+// The reference host's connection: what an address names, opening it, and
+// keeping it usable from one statement to the next.
+#include "HostConnection.h"
+
+#include <viVavazuruv/AutomationError.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace viVavazuruv::refhost {
+
+namespace {
+
+[[noreturn]] void connectionFailed(const QString& message) {
+    throw AutomationError(ErrorCode::ConnectionError, message);
+}
+
+struct NumberSetting {
+    QStringView name;
+    int DatabaseAddress::*field;
+    int least;
+    int most;
+};
+
+constexpr NumberSetting kNumberSettings[] = {
+    {u"connect_timeout", &DatabaseAddress::connectTimeout, 1, 3600},
+    {u"statement_timeout", &DatabaseAddress::statementTimeoutMs, 0, 86400000},
+    {u"keepalives_idle", &DatabaseAddress::keepalivesIdle, 1, 3600},
+    {u"keepalives_interval", &DatabaseAddress::keepalivesInterval, 1, 3600},
+    {u"keepalives_count", &DatabaseAddress::keepalivesCount, 1, 100},
+    {u"tcp_user_timeout", &DatabaseAddress::tcpUserTimeoutMs, 0, 86400000},
+};
+
+// How long past statement_timeout the client waits before it stops waiting for
+// a server that cannot cancel the statement itself.
+constexpr int kAnswerGraceMs = 2000;
+
+bool startsWithNoCase(const QString& text, QStringView prefix) {
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// Values that end up in libpq's connection string may not carry blanks or
+// quotes, or they could smuggle in settings of their own.
+bool isSafeOptionValue(const QString& value) {
+    static const QRegularExpression safe(u"^[A-Za-z0-9_.-]{1,64}$"_s);
+    return safe.match(value).hasMatch();
+}
+
+std::atomic<quint64> g_connectionCounter{0};
+
+// What tells a file from one put at its path later. The birth time, where the
+// file system keeps one, tells them apart even when the new file gets the
+// inode number the old one freed.
+std::optional<std::tuple<quint32, quint32, quint64, qint64, quint32>> identityOf(const QString& path) {
+    struct statx st {};
+    if (statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+        return std::nullopt;
+    const bool born = st.stx_mask & STATX_BTIME;
+    return std::tuple(st.stx_dev_major, st.stx_dev_minor, quint64(st.stx_ino), born ? st.stx_btime.tv_sec : 0,
+                      born ? st.stx_btime.tv_nsec : 0u);
+}
+
+} // namespace
+
+DatabaseAddress parseDatabaseAddress(const QString& rawUrl) {
+    const QString url = rawUrl.trimmed();
+    DatabaseAddress t;
+    if (startsWithNoCase(url, u"sqlite:")) {
+        t.engine = ReferenceHost::Engine::SQLite;
+        t.path = url.mid(7);
+        if (t.path.startsWith(u"//"_s))
+            t.path = t.path.mid(2); // sqlite:///abs/path
+        if (t.path.isEmpty())
+            connectionFailed(u"The database address \"sqlite:\" names no database file."_s);
+        t.description = u"sqlite:"_s + t.path;
+        return t;
+    }
+    if (!startsWithNoCase(url, u"postgresql://") && !startsWithNoCase(url, u"postgres://"))
+        connectionFailed(u"The database address must begin with \"sqlite:\" or \"postgresql://\"."_s);
+
+    // QUrl's own error text quotes the address, password included: never pass it on.
+    const QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid())
+        connectionFailed(u"The PostgreSQL address is not valid (expected "
+                         u"postgresql://USER:PASSWORD@HOST:PORT/DATABASE)."_s);
+    t.engine = ReferenceHost::Engine::PostgreSQL;
+    t.host = u.host(QUrl::FullyDecoded);
+    t.port = u.port(5432);
+    t.user = u.userName(QUrl::FullyDecoded);
+    t.password = u.password(QUrl::FullyDecoded);
+    t.database = u.path(QUrl::FullyDecoded).mid(1);
+    if (t.host.isEmpty())
+        connectionFailed(u"The PostgreSQL address names no server."_s);
+    if (t.user.isEmpty())
+        connectionFailed(u"The PostgreSQL address names no user."_s);
+    if (t.database.isEmpty() || t.database.contains(u'/'))
+        connectionFailed(
+            u"The PostgreSQL address names no database (postgresql://USER@HOST:PORT/DATABASE)."_s);
+
+    const QUrlQuery query(u);
+    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
+        const QString& setting = name; // clang 14 cannot capture a structured binding
+        const auto number = std::find_if(std::begin(kNumberSettings), std::end(kNumberSettings),
+                                         [&](const NumberSetting& s) { return s.name == setting; });
+        if (number != std::end(kNumberSettings)) {
+            bool ok = false;
+            const int n = value.toInt(&ok);
+            if (!ok || n < number->least || n > number->most || !value.at(0).isDigit())
+                connectionFailed(u"The address setting \"%1\" takes a whole number from %2 to %3."_s.arg(
+                    name, QString::number(number->least), QString::number(number->most)));
+            t.*number->field = n;
+        } else if (name == u"schema"_s) {
+            static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]{0,62}$"_s);
+            if (!identifier.match(value).hasMatch())
+                connectionFailed(
+                    u"The schema name \"%1\" is not a plain name (letters, digits, underscores)."_s.arg(
+                        value));
+            t.schema = value;
+        } else if (name == u"sslmode"_s || name == u"application_name"_s) {
+            if (!isSafeOptionValue(value))
+                connectionFailed(u"The value of the address setting \"%1\" is not allowed."_s.arg(name));
+            t.connectOptions << name + u'=' + value;
+        } else {
+            connectionFailed(
+                u"The PostgreSQL address has an unknown setting \"%1\" (known: schema, "
+                u"sslmode, application_name, connect_timeout, statement_timeout, "
+                u"keepalives_idle, keepalives_interval, keepalives_count, tcp_user_timeout)."_s.arg(name));
+        }
+    }
+    t.connectOptions << u"connect_timeout=%1"_s.arg(t.connectTimeout) << u"keepalives=1"_s
+                     << u"keepalives_idle=%1"_s.arg(t.keepalivesIdle)
+                     << u"keepalives_interval=%1"_s.arg(t.keepalivesInterval)
+                     << u"keepalives_count=%1"_s.arg(t.keepalivesCount)
+                     << u"tcp_user_timeout=%1"_s.arg(t.tcpUserTimeoutMs);
+    // Settings of the session itself, sent with every connect, so a connection
+    // made again has them too: literal backslashes, the statement limit, and
+    // the schema, which must never fall back to another practice's tables.
+    QString session = u"-cstandard_conforming_strings=on -cstatement_timeout=%1"_s.arg(t.statementTimeoutMs);
+    if (!t.schema.isEmpty())
+        session += u" -csearch_path="_s + t.schema; // checked to be a plain name above
+    t.connectOptions << u"options='"_s + session + u'\'';
+
+    t.description = u"postgresql://%1@%2:%3/%4"_s.arg(t.user, t.host, QString::number(t.port), t.database);
+    if (!t.schema.isEmpty())
+        t.description += u"?schema="_s + t.schema;
+    return t;
+}
+
+// A driver's message with every copy of the password taken out.
+QString withoutPassword(QString text, const QString& password) {
+    if (!password.isEmpty())
+        text.replace(password, u"********"_s);
+    return text;
+}
+
+HostConnection::HostConnection(const DatabaseAddress& address)
+    : m_connectionName(u"vv_refhost_%1"_s.arg(g_connectionCounter.fetch_add(1))), m_engine(address.engine),
+      m_description(address.description), m_password(address.password) {
+    try {
+        if (address.engine == ReferenceHost::Engine::SQLite)
+            openSqlite(address);
+        else
+            openPostgres(address);
+    } catch (...) {
+        release(); // no destructor runs for a connection that was never made
+        throw;
+    }
+}
+
+HostConnection::~HostConnection() {
+    release();
+}
+
+void HostConnection::release() {
+    watch.reset();
+    if (db.isValid())
+        db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void HostConnection::watchAnswers(int statementTimeoutMs) {
+    if (!postgres() || statementTimeoutMs <= 0)
+        return;
+    watch = std::make_unique<pg::AnswerWatch>(std::chrono::milliseconds(statementTimeoutMs + kAnswerGraceMs));
+    watchSocket();
+}
+
+// The way to the connection before each statement, the host's own or one
+// it lends out: refuses a database file that is no longer the one opened,
+// and makes a lost connection again, once, but never inside a transaction.
+QSqlDatabase& HostConnection::usable() {
+    if (!sqliteFile.isEmpty() && identityOf(sqliteFile) != fileIdentity)
+        connectionFailed(u"The database file \"%1\" was removed or replaced while the host had it "
+                         u"open; the host writes nothing more to it. Restore the file, then start "
+                         u"again."_s.arg(sqliteFile));
+    if (db.isOpen() && (!postgres() || refhost::pg::stateOf(db) != refhost::pg::State::Broken))
+        return db;
+    if (watch)
+        watch->watch(-1);
+    db.close();
+    if (!db.open())
+        connectionFailed(
+            withoutPassword(u"The connection to %1 was lost and could not be made again: %2"_s.arg(
+                                m_description, db.lastError().text()),
+                            m_password));
+    if (postgres())
+        watchSocket();
+    else
+        startSqliteSession(sqliteFile);
+    return db;
+}
+
+void HostConnection::watchSocket() {
+    if (watch)
+        watch->watch(refhost::pg::socketOf(db));
+}
+
+QSqlQuery HostConnection::prepare(const QString& sql, QSqlDatabase on) {
+    if (on.connectionName() == m_connectionName)
+        on = usable();
+    QSqlQuery q(on);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw AutomationError(ErrorCode::DatabaseError,
+                              u"The host could not prepare a statement: %1"_s.arg(q.lastError().text()));
+    return q;
+}
+
+void HostConnection::run(QSqlQuery& q) {
+    if (q.exec())
+        return;
+    const QString reason =
+        watch && watch->takeCut()
+            ? u"the server did not answer within %1 ms, so the host closed the connection; the next "
+              u"request connects again"_s.arg(watch->limit().count())
+            : q.lastError().text();
+    throw AutomationError(ErrorCode::DatabaseError, u"A host statement failed: %1"_s.arg(reason));
+}
+
+void HostConnection::startSqliteSession(const QString& path) {
+    QSqlQuery q(db);
+    // WAL keeps one-row saves cheap and lets readers work while a save runs.
+    const bool ok = q.exec(u"PRAGMA journal_mode=WAL"_s) && q.exec(u"PRAGMA synchronous=NORMAL"_s) &&
+                    q.exec(u"PRAGMA foreign_keys=ON"_s);
+    if (!ok)
+        connectionFailed(
+            u"\"%1\" cannot be used as an SQLite database: %2"_s.arg(path, q.lastError().text()));
+}
+
+void HostConnection::openSqlite(const DatabaseAddress& t) {
+    if (t.path != u":memory:"_s) {
+        const QFileInfo file(t.path);
+        if (!file.absoluteDir().exists())
+            connectionFailed(
+                u"The folder \"%1\" for the SQLite database does not exist."_s.arg(file.absolutePath()));
+        if (file.isDir())
+            connectionFailed(u"\"%1\" is a folder, not an SQLite database file."_s.arg(t.path));
+    }
+    db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+    if (!db.isValid())
+        connectionFailed(u"The SQLite driver (QSQLITE) is not available."_s);
+    // Absolute, so a connection made again finds the same file whatever the working folder.
+    const QString file = t.path == u":memory:"_s ? t.path : QFileInfo(t.path).absoluteFilePath();
+    db.setDatabaseName(file);
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+    if (!db.open())
+        connectionFailed(u"Cannot open the SQLite database \"%1\": %2"_s.arg(t.path, db.lastError().text()));
+    startSqliteSession(t.path);
+    // The file as opened: one put in its place later is another database.
+    if (t.path != u":memory:"_s) {
+        sqliteFile = file;
+        fileIdentity = identityOf(file);
+        if (!fileIdentity)
+            connectionFailed(u"The SQLite database \"%1\" cannot be found after opening it."_s.arg(t.path));
+    }
+}
+
+void HostConnection::openPostgres(const DatabaseAddress& t) {
+    db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_connectionName);
+    if (!db.isValid())
+        connectionFailed(u"The PostgreSQL driver (QPSQL) is not available."_s);
+    db.setHostName(t.host);
+    db.setPort(t.port);
+    db.setUserName(t.user);
+    db.setPassword(t.password);
+    db.setDatabaseName(t.database);
+    db.setConnectOptions(t.connectOptions.join(u';'));
+    const QString where = u"PostgreSQL database \"%1\" on %2:%3 as user \"%4\""_s.arg(
+        t.database, t.host, QString::number(t.port), t.user);
+    if (!db.open())
+        connectionFailed(
+            withoutPassword(u"Cannot connect to %1: %2"_s.arg(where, db.lastError().text()), t.password));
+    QSqlQuery q(db);
+    if (!q.exec(u"SHOW standard_conforming_strings"_s) || !q.next() || q.value(0).toString() != u"on"_s)
+        connectionFailed(
+            u"The %1 does not keep backslashes literal (standard_conforming_strings)."_s.arg(where));
+    if (t.schema.isEmpty())
+        return;
+    // Created only when missing: an existing schema needs no CREATE right.
+    QSqlQuery exists = prepare(u"SELECT 1 FROM pg_namespace WHERE nspname = lower(?)"_s);
+    exists.addBindValue(t.schema);
+    run(exists);
+    const QString schema = t.schema; // checked to be a plain name by parseUrl
+    if (!exists.next() && !q.exec(u"CREATE SCHEMA IF NOT EXISTS "_s + schema))
+        connectionFailed(
+            u"Cannot create the schema \"%1\" in the %2: %3"_s.arg(schema, where, q.lastError().text()));
+}
+
+} // namespace viVavazuruv::refhost

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "PgLink.h"
+
+#include <viVavazuruv/ReferenceHost.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <tuple>
+
+namespace viVavazuruv::refhost {
+
+// What a database address names, decoded and checked.
+struct DatabaseAddress {
+    ReferenceHost::Engine engine = ReferenceHost::Engine::SQLite;
+    QString path; // SQLite file
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+    QString schema;
+    // Seconds unless named _MS: a hung server must cost the user seconds, not minutes.
+    int connectTimeout = 5;
+    int statementTimeoutMs = 10000;
+    int keepalivesIdle = 10;
+    int keepalivesInterval = 3;
+    int keepalivesCount = 3;
+    int tcpUserTimeoutMs = 10000;
+    QStringList connectOptions;
+    QString description; // without the password
+};
+
+// Parses sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?settings];
+// raises ConnectionError naming what is wrong, never the password.
+DatabaseAddress parseDatabaseAddress(const QString& url);
+
+// A driver's message with every copy of the password taken out.
+QString withoutPassword(QString text, const QString& password);
+
+// The host's own connection, opened from an address. Before each statement
+// it refuses a database file that is no longer the one opened, and makes a
+// lost connection again, once, never inside a transaction.
+class HostConnection {
+public:
+    explicit HostConnection(const DatabaseAddress& address);
+    ~HostConnection();
+    HostConnection(const HostConnection&) = delete;
+    HostConnection& operator=(const HostConnection&) = delete;
+
+    ReferenceHost::Engine engine() const { return m_engine; }
+    bool postgres() const { return m_engine == ReferenceHost::Engine::PostgreSQL; }
+    // The address without its password.
+    const QString& description() const { return m_description; }
+    // The connection as it stands, unchecked (the schema's first steps).
+    QSqlDatabase& database() { return db; }
+    // The connection, checked and made again where needed.
+    QSqlDatabase& usable();
+    // From now on a server that does not answer within the statement limit
+    // (and a grace) is given up on; PostgreSQL only.
+    void watchAnswers(int statementTimeoutMs);
+
+    // Statements on this connection, or on one the host was handed.
+    QSqlQuery prepare(const QString& sql, QSqlDatabase on);
+    QSqlQuery prepare(const QString& sql) { return prepare(sql, db); }
+    // Raises DatabaseError with the driver's reason.
+    void run(QSqlQuery& q);
+
+private:
+    using FileIdentity = std::optional<std::tuple<quint32, quint32, quint64, qint64, quint32>>;
+
+    void release();
+    void watchSocket();
+    void startSqliteSession(const QString& path);
+    void openSqlite(const DatabaseAddress& t);
+    void openPostgres(const DatabaseAddress& t);
+
+    QString m_connectionName;
+    ReferenceHost::Engine m_engine;
+    QString m_description;
+    QString m_password; // only to keep it out of messages
+    QSqlDatabase db;
+    QString sqliteFile; // absolute; "" for PostgreSQL and :memory:
+    FileIdentity fileIdentity;
+    std::unique_ptr<pg::AnswerWatch> watch;
+};
+
+} // namespace viVavazuruv::refhost
