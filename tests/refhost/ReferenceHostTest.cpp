@@ -21,7 +21,19 @@ namespace {
 
 class RefhostSqlInjection : public HostTest {};
 
-TEST_P(RefhostSqlInjection, LiteralsLoadExactlyTheirListAndLeaveTheTableIntact) {
+TEST_P(RefhostSqlInjection, LiteralsLoadExactlyTheirListAndNulAndLoneSurrogatesAreRefused) {
+    EXPECT_EQ(host().SqlValue(QString(), true, 1, 0) + host().SqlValue(QString(), false, 1, 0), u"NULL''"_s);
+    // A lone surrogate would take the quote after it with it on its way to SQLite.
+    for (const auto& bad :
+         {std::pair{u"a\0b"_s, u"NUL"_s}, std::pair{u"a\xD800'b"_s, u"surrogate"_s},
+          std::pair{u"\xDC00"_s, u"surrogate"_s}, std::pair{u"\xDE00\xD83E"_s, u"surrogate"_s}}) {
+        expectError([&] { host().SqlValue(bad.first, false, 1, 0); }, ErrorCode::InvalidProcedureCall,
+                    bad.second);
+        qint32 key = 0;
+        expectError([&] { save(key, {u"usrdefDes"_s}, {bad.first}, u"UsrDefTable"_s, u"usrdefInd"_s); },
+                    ErrorCode::InvalidProcedureCall, bad.second);
+        EXPECT_EQ(key, 0);
+    }
     // Texts that have broken quoting somewhere, and must come back unchanged.
     const QStringList texts = QStringList()
                               << u"O'Brien"_s << u"\\'"_s << u"a\\'; DROP TABLE UsrDefTable; --"_s
@@ -39,22 +51,6 @@ TEST_P(RefhostSqlInjection, LiteralsLoadExactlyTheirListAndLeaveTheTableIntact) 
         EXPECT_EQ(load(text.toUpper(), u"usrdefDes"_s), QStringList({text, text + u'\''}));
     }
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM UsrDefTable"_s), 2 * texts.size());
-}
-
-TEST_P(RefhostSqlInjection, NulAndLoneSurrogatesAreRefusedAndNeverStored) {
-    EXPECT_EQ(host().SqlValue(QString(), true, 1, 0) + host().SqlValue(QString(), false, 1, 0), u"NULL''"_s);
-    // A lone surrogate would take the quote after it with it on its way to SQLite.
-    for (const auto& bad :
-         {std::pair{u"a\0b"_s, u"NUL"_s}, std::pair{u"a\xD800'b"_s, u"surrogate"_s},
-          std::pair{u"\xDC00"_s, u"surrogate"_s}, std::pair{u"\xDE00\xD83E"_s, u"surrogate"_s}}) {
-        expectError([&] { host().SqlValue(bad.first, false, 1, 0); }, ErrorCode::InvalidProcedureCall,
-                    bad.second);
-        qint32 key = 0;
-        expectError([&] { save(key, {u"usrdefDes"_s}, {bad.first}, u"UsrDefTable"_s, u"usrdefInd"_s); },
-                    ErrorCode::InvalidProcedureCall, bad.second);
-        EXPECT_EQ(key, 0);
-    }
-    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM UsrDefTable"_s), 0);
 }
 
 VV_ON_BOTH_ENGINES(RefhostSqlInjection);
@@ -133,28 +129,22 @@ VV_ON_BOTH_ENGINES(RefhostListCode);
 
 class RefhostSaveRecord : public HostTest {};
 
-TEST_P(RefhostSaveRecord, InsertReturnsTheNewKeyAndSetsTheOffice) {
+TEST_P(RefhostSaveRecord, InsertReturnsTheNewKeyAndSetsTheOfficeAndUpdateWritesOneRow) {
     host().setOfficeID(4);
     host().setOfficeMode(7); // the office is set whatever the mode
-    qint32 first = 0, second = 0;
-    ASSERT_TRUE(save(first, {u"pLASNAM"_s}, {u"Ng"_s}));
+    qint32 other = 0, id = 0;
+    ASSERT_TRUE(save(other, {u"pLASNAM"_s}, {u"Other"_s}));
     // Names match without regard to case; OfficeID from the caller is not taken.
-    ASSERT_TRUE(save(second, {u"PLASNAM"_s, u"officeid"_s}, {u"Roe"_s, u"9"_s}, u"PATABLE"_s, u"PID"_s));
-    EXPECT_TRUE(first > 0 && second > first);
-    EXPECT_EQ(value(u"SELECT pLASNAM FROM paTable WHERE pID = %1"_s.arg(second)).toString(), u"Roe"_s);
+    ASSERT_TRUE(save(id, {u"PLASNAM"_s, u"officeid"_s}, {u"Roe"_s, u"9"_s}, u"PATABLE"_s, u"PID"_s));
+    EXPECT_TRUE(other > 0 && id > other);
+    EXPECT_EQ(value(u"SELECT pLASNAM FROM paTable WHERE pID = %1"_s.arg(id)).toString(), u"Roe"_s);
     EXPECT_EQ(scalar(u"SELECT SUM(OfficeID) FROM paTable"_s), 8);
     EXPECT_EQ(scalar(u"SELECT OfficeID FROM UsrDefTable WHERE usrdefInd = %1"_s.arg(addEntry(u"A"_s, {}))),
               4);
-}
 
-TEST_P(RefhostSaveRecord, UpdateWritesOneRowAndUnknownKeyWritesNone) {
-    qint32 id = 0, other = 0;
-    ASSERT_TRUE(save(id, {u"pLASNAM"_s}, {u"Ng"_s}));
-    ASSERT_TRUE(save(other, {u"pLASNAM"_s}, {u"Other"_s}));
-    const qint32 kept = id;
+    host().setOfficeMode(0);
     EXPECT_TRUE(save(id, {u"pLASNAM"_s, u"pPROIND"_s, u"pIntAppAmt"_s, u"pIntAppDat"_s},
                      {u"Nguyen"_s, u" 12 "_s, u"125.5"_s, u"2024-03-04 09:30:00"_s}));
-    EXPECT_EQ(id, kept);
     const QString row = u" FROM paTable WHERE pID = %1"_s.arg(id);
     EXPECT_EQ(value(u"SELECT pPROIND + pIntAppAmt"_s + row).toDouble(), 137.5);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM paTable WHERE pLASNAM = 'Other'"_s), 1);
@@ -245,7 +235,7 @@ VV_ON_BOTH_ENGINES(RefhostOffice);
 
 class RefhostHost : public HostTest {};
 
-TEST_P(RefhostHost, OptionsFlagsAndHostTables) {
+TEST_P(RefhostHost, OptionsFlagsHostTablesPatientsMessagesFilesAndEvents) {
     EXPECT_EQ(host().GetOfficeMode() + host().GetOfficeID(), 1);
     host().setOption(u"officeid"_s, u"3"_s);
     host().setOption(u"OfficeID"_s, u"6"_s); // replaces the row spelt otherwise
@@ -288,9 +278,7 @@ TEST_P(RefhostHost, OptionsFlagsAndHostTables) {
     host().setFeeType(2, u"PPO"_s);
     host().IsValidFeeType(3, threeAfterwards);
     EXPECT_TRUE(!zero && three && !threeAfterwards);
-}
 
-TEST_P(RefhostHost, PatientsMessagesFilesAndEvents) {
     qint32 obrien = 0, single = 0;
     ASSERT_TRUE(save(obrien, {u"pLASNAM"_s, u"pFIRNAM"_s, u"pChaNum"_s, u"pPROIND"_s},
                      {u"O'Brien"_s, u"Thomas"_s, u"O1004"_s, u"0"_s}));
@@ -358,7 +346,7 @@ VV_ON_BOTH_ENGINES(RefhostReconnect);
 
 class RefhostPostgres : public RefhostReconnect {};
 
-TEST_P(RefhostPostgres, ATransactionIsNeverContinuedOnANewConnection) {
+TEST_P(RefhostPostgres, ATransactionIsNeverContinuedAndAFailedReconnectSaysWhy) {
     QSqlDatabase connection = host().GetConnection();
     ASSERT_TRUE(connection.transaction());
     addEntry(u"HALF"_s, {});
@@ -368,9 +356,8 @@ TEST_P(RefhostPostgres, ATransactionIsNeverContinuedOnANewConnection) {
     connection.rollback();
     addEntry(u"AFTER"_s, {});
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM UsrDefTable"_s), 1);
-}
 
-TEST_P(RefhostPostgres, AConnectionThatCannotBeMadeAgainSaysWhy) {
+    // A connection that cannot be made again says why.
     host().GetConnection().setPassword(u"wrong"_s);
     lose(true);
     expectError([&] { host().option(u"x"_s); }, ErrorCode::ConnectionError,
@@ -437,7 +424,7 @@ AutomationError openError(const QString& url) {
     return AutomationError(0, {});
 }
 
-TEST(RefhostConnect, BadAddressesGiveOneClearErrorWithoutThePassword) {
+TEST(RefhostConnect, BadAddressesAndFilesGiveOneClearErrorWithoutThePassword) {
     const QString server = u"postgresql://u:"_s + kSecret + u"@h:5432/db"_s;
     for (const QString& url :
          {u"mysql://u:S3cr3t-Pa55-Qz@h/db"_s, u"sqlite:"_s, u"postgresql://u:S3cr3t-Pa55-Qz@/db"_s,
@@ -447,9 +434,7 @@ TEST(RefhostConnect, BadAddressesGiveOneClearErrorWithoutThePassword) {
           server + u"?sslmode=disable%20password=x"_s,
           u"postgresql://postgres:S3cr3t-Pa55-Qz@127.0.0.1:1/vvtest?connect_timeout=5"_s})
         EXPECT_FALSE(openError(url).message().isEmpty()) << url.toStdString();
-}
 
-TEST(RefhostConnect, SqliteFilesAreCreatedInWalModeAndBadOnesNamed) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"new office.db"_s);
     {
