@@ -5,9 +5,9 @@
 // URL is sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME].
 // A database that already holds lists or patients is left alone unless
 // --force is given; then the office's lists and patients are replaced.
-#include <viVavazuruv/SeedData.h>
 #include <viVavazuruv/AutomationError.h>
 #include <viVavazuruv/ReferenceHost.h>
+#include <viVavazuruv/SeedData.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
