@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -30,7 +31,8 @@ constexpr int kFailed = 2;  // usage, files, the database
 const QString kUsage = uR"(Usage: vv-lists COMMAND URL [ARGUMENTS] [OPTIONS]
 
 The user-defined lists of an office: export them, import a file, check them.
-URL is sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME].
+URL is sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME];
+export and check refuse a PATH that does not exist, import makes it.
 
 vv-lists export URL [CODE...] [--office N] [--format csv|json] [--output FILE] [--quiet]
     Writes the lists CODE... (every list when none is named) as stored: every
@@ -82,8 +84,23 @@ QTextStream& err() {
 }
 
 int fail(int status, const QString& message) {
-    err() << "vv-lists: " << message << Qt::endl;
+    // One line, whatever the driver's message spans.
+    err() << "vv-lists: " << message.simplified() << Qt::endl;
     return status;
+}
+
+// The SQLite file a sqlite: address names, when it does not exist: the host
+// would make it, and a mistyped path would leave an empty database behind.
+std::optional<QString> missingFile(const QString& url) {
+    QString path = url.trimmed();
+    if (!path.startsWith(u"sqlite:"_s, Qt::CaseInsensitive))
+        return std::nullopt;
+    path = path.mid(7);
+    if (path.startsWith(u"//"_s))
+        path = path.mid(2);
+    if (path.isEmpty() || path == u":memory:"_s || QFileInfo::exists(path))
+        return std::nullopt;
+    return path;
 }
 
 std::optional<qint32> officeOption(const QCommandLineParser& parser) {
@@ -226,7 +243,8 @@ int main(int argc, char** argv) {
     QStringList rest = arguments;
     rest.removeAt(1);
     if (!parser.parse(rest))
-        return fail(kFailed, parser.errorText() + u"; vv-lists --help tells the options"_s);
+        return fail(kFailed, parser.errorText().chopped(parser.errorText().endsWith(u'.') ? 1 : 0) +
+                                 u"; vv-lists --help tells the options"_s);
     if (parser.isSet(u"help"_s)) {
         QTextStream(stdout) << kUsage;
         return 0;
@@ -238,6 +256,8 @@ int main(int argc, char** argv) {
                                  ? u"import takes a database address and a file"_s
                                  : u"%1 takes a database address, then list codes if "
                                    u"any"_s.arg(command->name));
+    if (const auto path = missingFile(args.first()); path && command->name != u"import"_s)
+        return fail(kFailed, u"there is no database file %1"_s.arg(*path));
 
     try {
         if (command->name == u"export"_s)
