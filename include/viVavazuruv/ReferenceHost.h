@@ -19,18 +19,26 @@ namespace viVavazuruv {
 // The database is named by a URL (docs/reference-host.md lists every setting):
 //   sqlite:PATH                                 (file created on first use; WAL journal)
 //   postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME][&sslmode=M][&application_name=A]
-//       [&connect_timeout=S][&statement_timeout=MS][&keepalives_idle=S][&keepalives_interval=S]
-//       [&keepalives_count=N][&tcp_user_timeout=MS]
+//       [&connect_timeout=S][&statement_timeout=MS][&lock_timeout=MS][&keepalives_idle=S]
+//       [&keepalives_interval=S][&keepalives_count=N][&tcp_user_timeout=MS]
 // The schema and the timeouts are settings of the connection, so a connection
-// made again has them too; a server that stops answering altogether is left
-// after statement_timeout + 2 s. The host's tables (UsrDefTable, paTable and its own
+// made again has them too. A wait for another session's lock ends once at
+// lock_timeout (default 5000 ms) with an error naming the lock wait; only a
+// server that stops answering altogether is left by the host itself, after
+// statement_timeout + 2 s. The host's tables (UsrDefTable, paTable and its own
 // data tables) are created or brought up to date when the host opens, so
 // opening an empty database or schema is enough.
 //
 // Before each statement, its own or one it lends through GetConnection, the
 // host makes a lost or closed connection again, once, but never while a
 // transaction is open on it; when that fails it raises ConnectionError with
-// the driver's reason. An SQLite file removed or replaced while the host has
+// the driver's reason. A statement of its own lost before it could write
+// (the server ended the session, or it only reads) is run once more on a new
+// connection, outside a transaction or run; so the first request after a
+// server restart succeeds.
+//
+// Its connections are closed and removed before Qt SQL's statics go (the
+// application object's end, or exit), so the host may live in a static. An SQLite file removed or replaced while the host has
 // it open is refused (ConnectionError naming it), never written or made anew.
 //
 // List codes (UsrDefCod) compare without regard to the case of A-Z on both
@@ -160,8 +168,11 @@ public:
     virtual void setOption(const QString& name, const QString& value);
     virtual void removeOption(const QString& name);
 
-    // The host data tables, stored in the database. Codes and variable names
-    // are kept trimmed and upper-cased, as they are looked up.
+    // The host data tables, stored in the database, under the key their
+    // getters look up: list codes and references resolved as CodeListKey
+    // resolves them ("|PROC" and "proc" are PROC), variable names after their
+    // bars; all trimmed and upper-cased. setPipeVariable refuses a name
+    // PipeVariableList could not read (InvalidProcedureCall).
     virtual void setCodeListKey(const QString& listReference, const QString& listCode);
     virtual void setListJoinWords(const QString& listCode, const QString& between, const QString& beforeLast,
                                   const QString& afterLast, const QString& codeJoin);
