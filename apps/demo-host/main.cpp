@@ -3,6 +3,7 @@
 //
 //   vv-demo-host [--database URL] [--data-folder DIR] [--office N] [--fresh]
 //                [--smoke-test | --tour [--pictures DIR]]
+//   vv-demo-host --help | --version
 //
 // Without --database it works on sqlite:<per-user data folder>/demo.db. An
 // office without lists or patients is filled with the demo office first.
@@ -18,6 +19,7 @@
 #include <viVavazuruv/wkDatabases.h>
 
 #include <QApplication>
+#include <QByteArrayView>
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QDir>
@@ -163,10 +165,11 @@ int smokeTest(wkDatabases& component, bool seededNow) {
     return 0;
 }
 
-std::optional<Options> parseOptions(const QApplication& app, const Reporter& reporter) {
+std::optional<Options> parseOptions(const QCoreApplication& app, const Reporter& reporter) {
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Shows how a host uses the user-defined-lists component."_s);
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption database(
         u"database"_s,
         u"Database address: sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME] "
@@ -306,13 +309,35 @@ int run(QApplication& app) {
     return QApplication::exec();
 }
 
+// Whether the arguments ask only for the usage or the version, which need no window.
+bool asksForHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        if (argument == "--")
+            return false;
+        if (argument == "-h" || argument == "-?" || argument == "--help" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
     QApplication::setOrganizationName(u"viVavazuruv"_s);
     QApplication::setApplicationName(u"vv-demo-host"_s);
+    QApplication::setApplicationVersion(QStringLiteral(VIVAVAZURUV_VERSION));
     QApplication::setApplicationDisplayName(u"viVavazuruv demo host"_s);
+    if (asksForHelpOrVersion(argc, argv)) {
+        // A QApplication needs a display; the usage and the version do not.
+        // The parser prints and exits; arguments it takes otherwise (such as a
+        // --database named --help) go on to the window below.
+        const QCoreApplication app(argc, argv);
+        if (!parseOptions(app, Reporter(false)))
+            return ExitDatabase;
+    }
+    QApplication app(argc, argv);
     try {
         return run(app);
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // vv-seed: fills an empty database with the reference host's demo office.
 //
 //   vv-seed [--force] [--office N] URL
+//   vv-seed --help | --version
 //
 // URL is sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME].
 // A database that already holds lists or patients is left alone unless
@@ -19,12 +20,14 @@ using namespace viVavazuruv;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv); // the SQL drivers load only once this exists
     QCoreApplication::setApplicationName(u"vv-seed"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VIVAVAZURUV_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Fills an empty database with demo lists, providers and patients."_s);
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption force(u"force"_s,
                                    u"Replace the office's lists and patients if there are any."_s);
     const QCommandLineOption office(u"office"_s,
