@@ -91,18 +91,21 @@ DatabaseAddress parseDatabaseAddress(const QString& rawUrl) {
         if (t.path.startsWith(u"//"_s))
             t.path = t.path.mid(2); // sqlite:///abs/path
         if (t.path.isEmpty())
-            connectionFailed(u"The database address \"sqlite:\" names no database file."_s);
+            connectionFailed(QCoreApplication::translate(
+                "HostConnection", "The database address \"sqlite:\" names no database file."));
         t.description = u"sqlite:"_s + t.path;
         return t;
     }
     if (!startsWithNoCase(url, u"postgresql://") && !startsWithNoCase(url, u"postgres://"))
-        connectionFailed(u"The database address must begin with \"sqlite:\" or \"postgresql://\"."_s);
+        connectionFailed(QCoreApplication::translate(
+            "HostConnection", "The database address must begin with \"sqlite:\" or \"postgresql://\"."));
 
     // QUrl's own error text quotes the address, password included: never pass it on.
     const QUrl u(url, QUrl::StrictMode);
     if (!u.isValid())
-        connectionFailed(u"The PostgreSQL address is not valid (expected "
-                         u"postgresql://USER:PASSWORD@HOST:PORT/DATABASE)."_s);
+        connectionFailed(QCoreApplication::translate("HostConnection",
+                                                     "The PostgreSQL address is not valid (expected "
+                                                     "postgresql://USER:PASSWORD@HOST:PORT/DATABASE)."));
     t.engine = ReferenceHost::Engine::PostgreSQL;
     t.host = u.host(QUrl::FullyDecoded);
     t.port = u.port(5432);
@@ -110,12 +113,15 @@ DatabaseAddress parseDatabaseAddress(const QString& rawUrl) {
     t.password = u.password(QUrl::FullyDecoded);
     t.database = u.path(QUrl::FullyDecoded).mid(1);
     if (t.host.isEmpty())
-        connectionFailed(u"The PostgreSQL address names no server."_s);
-    if (t.user.isEmpty())
-        connectionFailed(u"The PostgreSQL address names no user."_s);
-    if (t.database.isEmpty() || t.database.contains(u'/'))
         connectionFailed(
-            u"The PostgreSQL address names no database (postgresql://USER@HOST:PORT/DATABASE)."_s);
+            QCoreApplication::translate("HostConnection", "The PostgreSQL address names no server."));
+    if (t.user.isEmpty())
+        connectionFailed(
+            QCoreApplication::translate("HostConnection", "The PostgreSQL address names no user."));
+    if (t.database.isEmpty() || t.database.contains(u'/'))
+        connectionFailed(QCoreApplication::translate(
+            "HostConnection",
+            "The PostgreSQL address names no database (postgresql://USER@HOST:PORT/DATABASE)."));
 
     const QUrlQuery query(u);
     for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
@@ -126,25 +132,35 @@ DatabaseAddress parseDatabaseAddress(const QString& rawUrl) {
             bool ok = false;
             const int n = value.toInt(&ok);
             if (!ok || n < number->least || n > number->most || !value.at(0).isDigit())
-                connectionFailed(u"The address setting \"%1\" takes a whole number from %2 to %3."_s.arg(
-                    name, QString::number(number->least), QString::number(number->most)));
+                connectionFailed(
+                    QCoreApplication::translate(
+                        "HostConnection", "The address setting \"%1\" takes a whole number from %2 to %3.")
+                        .arg(name, QString::number(number->least), QString::number(number->most)));
             t.*number->field = n;
         } else if (name == u"schema"_s) {
             static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]{0,62}$"_s);
             if (!identifier.match(value).hasMatch())
                 connectionFailed(
-                    u"The schema name \"%1\" is not a plain name (letters, digits, underscores)."_s.arg(
-                        value));
+                    QCoreApplication::translate(
+                        "HostConnection",
+                        "The schema name \"%1\" is not a plain name (letters, digits, underscores).")
+                        .arg(value));
             t.schema = value;
         } else if (name == u"sslmode"_s || name == u"application_name"_s) {
             if (!isSafeOptionValue(value))
-                connectionFailed(u"The value of the address setting \"%1\" is not allowed."_s.arg(name));
+                connectionFailed(
+                    QCoreApplication::translate("HostConnection",
+                                                "The value of the address setting \"%1\" is not allowed.")
+                        .arg(name));
             t.connectOptions << name + u'=' + value;
         } else {
             connectionFailed(
-                u"The PostgreSQL address has an unknown setting \"%1\" (known: schema, "
-                u"sslmode, application_name, connect_timeout, statement_timeout, lock_timeout, "
-                u"keepalives_idle, keepalives_interval, keepalives_count, tcp_user_timeout)."_s.arg(name));
+                QCoreApplication::translate(
+                    "HostConnection",
+                    "The PostgreSQL address has an unknown setting \"%1\" (known: schema, "
+                    "sslmode, application_name, connect_timeout, statement_timeout, lock_timeout, "
+                    "keepalives_idle, keepalives_interval, keepalives_count, tcp_user_timeout).")
+                    .arg(name));
         }
     }
     t.connectOptions << u"connect_timeout=%1"_s.arg(t.connectTimeout) << u"keepalives=1"_s
@@ -278,17 +294,24 @@ void HostConnection::watchAnswers(int statementTimeoutMs) {
 // and makes a lost connection again, once, but never inside a transaction.
 QSqlDatabase& HostConnection::usable() {
     if (m_released)
-        connectionFailed(u"The connection to %1 was closed as the application ended."_s.arg(m_description));
+        connectionFailed(QCoreApplication::translate(
+                             "HostConnection", "The connection to %1 was closed as the application ended.")
+                             .arg(m_description));
     if (!sqliteFile.isEmpty() && identityOf(sqliteFile) != fileIdentity)
-        connectionFailed(u"The database file \"%1\" was removed or replaced while the host had it "
-                         u"open; the host writes nothing more to it. Restore the file, then start "
-                         u"again."_s.arg(sqliteFile));
+        connectionFailed(QCoreApplication::translate(
+                             "HostConnection",
+                             "The database file \"%1\" was removed or replaced while the host had it "
+                             "open; the host writes nothing more to it. Restore the file, then start "
+                             "again.")
+                             .arg(sqliteFile));
     if (db.isOpen() && (!postgres() || refhost::pg::stateOf(db) != refhost::pg::State::Broken))
         return db;
     // Statements of the run on a new connection would be written at once
     // while those before were lost with the old one.
     if (m_run)
-        connectionFailed(u"The connection to %1 was lost while rows were being saved."_s.arg(m_description));
+        connectionFailed(QCoreApplication::translate(
+                             "HostConnection", "The connection to %1 was lost while rows were being saved.")
+                             .arg(m_description));
     if (watch)
         watch->watch(-1);
     // Prepared on the connection that is gone. A caller may hold one of them
@@ -299,10 +322,11 @@ QSqlDatabase& HostConnection::usable() {
             *kept = QSqlQuery(db);
     db.close();
     if (!db.open())
-        connectionFailed(
-            withoutPassword(u"The connection to %1 was lost and could not be made again: %2"_s.arg(
-                                m_description, db.lastError().text()),
-                            m_password));
+        connectionFailed(withoutPassword(
+            QCoreApplication::translate("HostConnection",
+                                        "The connection to %1 was lost and could not be made again: %2")
+                .arg(m_description, db.lastError().text()),
+            m_password));
     if (postgres())
         watchSocket();
     else
@@ -332,8 +356,10 @@ QSqlQuery HostConnection::prepare(const QString& sql, QSqlDatabase on) {
         if (q.prepare(sql))
             return q;
     }
-    throw AutomationError(ErrorCode::DatabaseError,
-                          u"The host could not prepare a statement: %1"_s.arg(q.lastError().text()));
+    throw AutomationError(
+        ErrorCode::DatabaseError,
+        QCoreApplication::translate("HostConnection", "The host could not prepare a statement: %1")
+            .arg(q.lastError().text()));
 }
 
 QSqlQuery& HostConnection::reusable(const QString& sql) {
@@ -447,8 +473,11 @@ bool HostConnection::beginRun() {
     }
     if (begin.lastError().nativeErrorCode() == u"5"_s || begin.lastError().nativeErrorCode() == u"6"_s)
         throw AutomationError(ErrorCode::DatabaseError,
-                              u"The list could not be saved: another workstation kept the database busy "
-                              u"for too long (%1)."_s.arg(begin.lastError().text()));
+                              QCoreApplication::translate(
+                                  "HostConnection",
+                                  "The list could not be saved: another workstation kept the database busy "
+                                  "for too long (%1).")
+                                  .arg(begin.lastError().text()));
     return false; // a caller's transaction is open: its rows are written as it commits
 }
 
@@ -463,8 +492,10 @@ void HostConnection::endRun(bool write) {
     if (!db.commit()) {
         const QString reason = db.lastError().text();
         db.rollback();
-        throw AutomationError(ErrorCode::DatabaseError,
-                              u"The saved rows could not be committed: %1"_s.arg(reason));
+        throw AutomationError(
+            ErrorCode::DatabaseError,
+            QCoreApplication::translate("HostConnection", "The saved rows could not be committed: %1")
+                .arg(reason));
     }
 }
 
@@ -475,7 +506,8 @@ void HostConnection::startSqliteSession(const QString& path) {
                     q.exec(u"PRAGMA foreign_keys=ON"_s);
     if (!ok)
         connectionFailed(
-            u"\"%1\" cannot be used as an SQLite database: %2"_s.arg(path, q.lastError().text()));
+            QCoreApplication::translate("HostConnection", "\"%1\" cannot be used as an SQLite database: %2")
+                .arg(path, q.lastError().text()));
 }
 
 void HostConnection::openSqlite(const DatabaseAddress& t) {
@@ -483,48 +515,64 @@ void HostConnection::openSqlite(const DatabaseAddress& t) {
         const QFileInfo file(t.path);
         if (!file.absoluteDir().exists())
             connectionFailed(
-                u"The folder \"%1\" for the SQLite database does not exist."_s.arg(file.absolutePath()));
+                QCoreApplication::translate("HostConnection",
+                                            "The folder \"%1\" for the SQLite database does not exist.")
+                    .arg(file.absolutePath()));
         if (file.isDir())
-            connectionFailed(u"\"%1\" is a folder, not an SQLite database file."_s.arg(t.path));
+            connectionFailed(QCoreApplication::translate("HostConnection",
+                                                         "\"%1\" is a folder, not an SQLite database file.")
+                                 .arg(t.path));
     }
     db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
     if (!db.isValid())
-        connectionFailed(u"The SQLite driver (QSQLITE) is not available."_s);
+        connectionFailed(
+            QCoreApplication::translate("HostConnection", "The SQLite driver (QSQLITE) is not available."));
     // Absolute, so a connection made again finds the same file whatever the working folder.
     const QString file = t.path == u":memory:"_s ? t.path : QFileInfo(t.path).absoluteFilePath();
     db.setDatabaseName(file);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
     if (!db.open())
-        connectionFailed(u"Cannot open the SQLite database \"%1\": %2"_s.arg(t.path, db.lastError().text()));
+        connectionFailed(
+            QCoreApplication::translate("HostConnection", "Cannot open the SQLite database \"%1\": %2")
+                .arg(t.path, db.lastError().text()));
     startSqliteSession(t.path);
     // The file as opened: one put in its place later is another database.
     if (t.path != u":memory:"_s) {
         sqliteFile = file;
         fileIdentity = identityOf(file);
         if (!fileIdentity)
-            connectionFailed(u"The SQLite database \"%1\" cannot be found after opening it."_s.arg(t.path));
+            connectionFailed(
+                QCoreApplication::translate("HostConnection",
+                                            "The SQLite database \"%1\" cannot be found after opening it.")
+                    .arg(t.path));
     }
 }
 
 void HostConnection::openPostgres(const DatabaseAddress& t) {
     db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_connectionName);
     if (!db.isValid())
-        connectionFailed(u"The PostgreSQL driver (QPSQL) is not available."_s);
+        connectionFailed(
+            QCoreApplication::translate("HostConnection", "The PostgreSQL driver (QPSQL) is not available."));
     db.setHostName(t.host);
     db.setPort(t.port);
     db.setUserName(t.user);
     db.setPassword(t.password);
     db.setDatabaseName(t.database);
     db.setConnectOptions(t.connectOptions.join(u';'));
-    const QString where = u"PostgreSQL database \"%1\" on %2:%3 as user \"%4\""_s.arg(
-        t.database, t.host, QString::number(t.port), t.user);
+    const QString where =
+        QCoreApplication::translate("HostConnection", "PostgreSQL database \"%1\" on %2:%3 as user \"%4\"")
+            .arg(t.database, t.host, QString::number(t.port), t.user);
     if (!db.open())
         connectionFailed(
-            withoutPassword(u"Cannot connect to %1: %2"_s.arg(where, db.lastError().text()), t.password));
+            withoutPassword(QCoreApplication::translate("HostConnection", "Cannot connect to %1: %2")
+                                .arg(where, db.lastError().text()),
+                            t.password));
     QSqlQuery q(db);
     if (!q.exec(u"SHOW standard_conforming_strings"_s) || !q.next() || q.value(0).toString() != u"on"_s)
         connectionFailed(
-            u"The %1 does not keep backslashes literal (standard_conforming_strings)."_s.arg(where));
+            QCoreApplication::translate(
+                "HostConnection", "The %1 does not keep backslashes literal (standard_conforming_strings).")
+                .arg(where));
     if (t.schema.isEmpty())
         return;
     // Created only when missing: an existing schema needs no CREATE right.
@@ -534,7 +582,8 @@ void HostConnection::openPostgres(const DatabaseAddress& t) {
     const QString schema = t.schema; // checked to be a plain name by parseUrl
     if (!exists.next() && !q.exec(u"CREATE SCHEMA IF NOT EXISTS "_s + schema))
         connectionFailed(
-            u"Cannot create the schema \"%1\" in the %2: %3"_s.arg(schema, where, q.lastError().text()));
+            QCoreApplication::translate("HostConnection", "Cannot create the schema \"%1\" in the %2: %3")
+                .arg(schema, where, q.lastError().text()));
 }
 
 } // namespace viVavazuruv::refhost

@@ -1,0 +1,858 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>CaughtError</name>
+    <message>
+        <source>The host raised an error that carries no description.</source>
+        <translation>La aplicación anfitriona notificó un error sin descripción.</translation>
+    </message>
+</context>
+<context>
+    <name>Connection</name>
+    <message>
+        <source>The host lent no database connection.</source>
+        <translation>La aplicación anfitriona no proporcionó ninguna conexión a la base de datos.</translation>
+    </message>
+    <message>
+        <source>The host&apos;s database connection &quot;%1&quot; is not open.</source>
+        <translation>La conexión a la base de datos «%1» de la aplicación anfitriona no está abierta.</translation>
+    </message>
+    <message>
+        <source>The statement failed: %1</source>
+        <translation>La instrucción ha fallado: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CopiedRows</name>
+    <message>
+        <source>A value of %1 bytes is too long to read.</source>
+        <translation>Un valor de %1 bytes es demasiado largo para leerlo.</translation>
+    </message>
+</context>
+<context>
+    <name>DemoHost</name>
+    <message>
+        <source>viVavazuruv demo host</source>
+        <translation>viVavazuruv: anfitrión de demostración</translation>
+    </message>
+    <message>
+        <source>Cannot remove &quot;%1&quot;: %2</source>
+        <translation>No se puede eliminar «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Cannot count the rows of %1: %2</source>
+        <translation>No se pueden contar las filas de %1: %2</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &quot;%1&quot;; see --help.</source>
+        <translation>Argumento inesperado «%1»; consulte --help.</translation>
+    </message>
+    <message>
+        <source>--office needs a number above 0.</source>
+        <translation>--office necesita un número mayor que 0.</translation>
+    </message>
+    <message>
+        <source>The data folder &quot;%1&quot; cannot be created; give --database.</source>
+        <translation>No se puede crear la carpeta de datos «%1»; indique --database.</translation>
+    </message>
+    <message>
+        <source>--fresh works only with an sqlite: file address.</source>
+        <translation>--fresh solo funciona con una dirección de archivo sqlite:.</translation>
+    </message>
+    <message>
+        <source>Cannot open the database</source>
+        <translation>No se puede abrir la base de datos</translation>
+    </message>
+    <message>
+        <source>%1
+
+(error %2)</source>
+        <translation>%1
+
+(error %2)</translation>
+    </message>
+</context>
+<context>
+    <name>DriverRows</name>
+    <message>
+        <source>The query failed: %1</source>
+        <translation>La consulta ha fallado: %1</translation>
+    </message>
+    <message>
+        <source>Reading the rows failed: %1</source>
+        <translation>La lectura de las filas ha fallado: %1</translation>
+    </message>
+</context>
+<context>
+    <name>GridMenu</name>
+    <message>
+        <source>Select Codes</source>
+        <translation>Seleccionar códigos</translation>
+    </message>
+    <message>
+        <source>Select Letter</source>
+        <translation>Seleccionar carta</translation>
+    </message>
+</context>
+<context>
+    <name>HostConnection</name>
+    <message>
+        <source>The database address &quot;sqlite:&quot; names no database file.</source>
+        <translation>La dirección de base de datos «sqlite:» no indica ningún archivo de base de datos.</translation>
+    </message>
+    <message>
+        <source>The database address must begin with &quot;sqlite:&quot; or &quot;postgresql://&quot;.</source>
+        <translation>La dirección de base de datos debe empezar por «sqlite:» o «postgresql://».</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address is not valid (expected postgresql://USER:PASSWORD@HOST:PORT/DATABASE).</source>
+        <translation>La dirección de PostgreSQL no es válida (se esperaba postgresql://USUARIO:CONTRASEÑA@SERVIDOR:PUERTO/BASEDEDATOS).</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address names no server.</source>
+        <translation>La dirección de PostgreSQL no indica ningún servidor.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address names no user.</source>
+        <translation>La dirección de PostgreSQL no indica ningún usuario.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address names no database (postgresql://USER@HOST:PORT/DATABASE).</source>
+        <translation>La dirección de PostgreSQL no indica ninguna base de datos (postgresql://USUARIO@SERVIDOR:PUERTO/BASEDEDATOS).</translation>
+    </message>
+    <message>
+        <source>The address setting &quot;%1&quot; takes a whole number from %2 to %3.</source>
+        <translation>El parámetro de dirección «%1» admite un número entero de %2 a %3.</translation>
+    </message>
+    <message>
+        <source>The schema name &quot;%1&quot; is not a plain name (letters, digits, underscores).</source>
+        <translation>El nombre de esquema «%1» no es un nombre simple (letras, dígitos, guiones bajos).</translation>
+    </message>
+    <message>
+        <source>The value of the address setting &quot;%1&quot; is not allowed.</source>
+        <translation>El valor del parámetro de dirección «%1» no está permitido.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address has an unknown setting &quot;%1&quot; (known: schema, sslmode, application_name, connect_timeout, statement_timeout, lock_timeout, keepalives_idle, keepalives_interval, keepalives_count, tcp_user_timeout).</source>
+        <translation>La dirección de PostgreSQL contiene el parámetro desconocido «%1» (conocidos: schema, sslmode, application_name, connect_timeout, statement_timeout, lock_timeout, keepalives_idle, keepalives_interval, keepalives_count, tcp_user_timeout).</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was closed as the application ended.</source>
+        <translation>La conexión con %1 se cerró al terminar la aplicación.</translation>
+    </message>
+    <message>
+        <source>The database file &quot;%1&quot; was removed or replaced while the host had it open; the host writes nothing more to it. Restore the file, then start again.</source>
+        <translation>El archivo de base de datos «%1» se eliminó o se sustituyó mientras la aplicación anfitriona lo tenía abierto; ya no se escribirá nada en él. Restaure el archivo y vuelva a empezar.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost while rows were being saved.</source>
+        <translation>Se perdió la conexión con %1 mientras se guardaban filas.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 was lost and could not be made again: %2</source>
+        <translation>Se perdió la conexión con %1 y no se pudo restablecer: %2</translation>
+    </message>
+    <message>
+        <source>The host could not prepare a statement: %1</source>
+        <translation>La aplicación anfitriona no pudo preparar una instrucción: %1</translation>
+    </message>
+    <message>
+        <source>The list could not be saved: another workstation kept the database busy for too long (%1).</source>
+        <translation>No se pudo guardar la lista: otro puesto de trabajo mantuvo ocupada la base de datos demasiado tiempo (%1).</translation>
+    </message>
+    <message>
+        <source>The saved rows could not be committed: %1</source>
+        <translation>No se pudieron confirmar las filas guardadas: %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be used as an SQLite database: %2</source>
+        <translation>«%1» no se puede usar como base de datos SQLite: %2</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; for the SQLite database does not exist.</source>
+        <translation>La carpeta «%1» para la base de datos SQLite no existe.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder, not an SQLite database file.</source>
+        <translation>«%1» es una carpeta, no un archivo de base de datos SQLite.</translation>
+    </message>
+    <message>
+        <source>The SQLite driver (QSQLITE) is not available.</source>
+        <translation>El controlador de SQLite (QSQLITE) no está disponible.</translation>
+    </message>
+    <message>
+        <source>Cannot open the SQLite database &quot;%1&quot;: %2</source>
+        <translation>No se puede abrir la base de datos SQLite «%1»: %2</translation>
+    </message>
+    <message>
+        <source>The SQLite database &quot;%1&quot; cannot be found after opening it.</source>
+        <translation>No se encuentra la base de datos SQLite «%1» después de abrirla.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL driver (QPSQL) is not available.</source>
+        <translation>El controlador de PostgreSQL (QPSQL) no está disponible.</translation>
+    </message>
+    <message>
+        <source>PostgreSQL database &quot;%1&quot; on %2:%3 as user &quot;%4&quot;</source>
+        <translation>base de datos PostgreSQL «%1» en %2:%3 como usuario «%4»</translation>
+    </message>
+    <message>
+        <source>Cannot connect to %1: %2</source>
+        <translation>No se puede conectar con la %1: %2</translation>
+    </message>
+    <message>
+        <source>The %1 does not keep backslashes literal (standard_conforming_strings).</source>
+        <translation>La %1 no trata las barras invertidas de forma literal (standard_conforming_strings).</translation>
+    </message>
+    <message>
+        <source>Cannot create the schema &quot;%1&quot; in the %2: %3</source>
+        <translation>No se puede crear el esquema «%1» en la %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>HostSchema</name>
+    <message>
+        <source>Creating the host&apos;s tables failed: %1</source>
+        <translation>La creación de las tablas de la aplicación anfitriona ha fallado: %1</translation>
+    </message>
+    <message>
+        <source>%1 has no %2 column the host can make case-free.</source>
+        <translation>%1 no tiene ninguna columna %2 que la aplicación anfitriona pueda hacer independiente de mayúsculas y minúsculas.</translation>
+    </message>
+    <message>
+        <source>Keeping %1&apos;s key counter failed: %2</source>
+        <translation>No se pudo conservar el contador de claves de %1: %2</translation>
+    </message>
+    <message>
+        <source>The database holds host tables of version %1; this host knows version %2 at most.</source>
+        <translation>La base de datos contiene tablas de la aplicación anfitriona en la versión %1; esta aplicación anfitriona conoce como máximo la versión %2.</translation>
+    </message>
+    <message>
+        <source>Recording the host tables&apos; version failed: %1</source>
+        <translation>No se pudo registrar la versión de las tablas de la aplicación anfitriona: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ListEditSession</name>
+    <message>
+        <source>    %1: &quot;%2&quot;, now &quot;%3&quot;<byte value="xd"/>
+</source>
+        <translation>    %1: «%2», ahora «%3»<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was changed at another workstation since you started editing it:<byte value="xd"/>
+%2<byte value="xd"/>
+Yes: save your version over theirs.<byte value="xd"/>
+No: keep theirs and drop your change.</source>
+        <translation>«%1» se modificó en otro puesto de trabajo desde que empezó a editarlo:<byte value="xd"/>
+%2<byte value="xd"/>
+Sí: guardar su versión sobre la otra.<byte value="xd"/>
+No: conservar la otra versión y descartar su cambio.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was moved to another list or office at another workstation since you started editing it; your change to it is not saved.</source>
+        <translation>«%1» se trasladó a otra lista u otra clínica en otro puesto de trabajo desde que empezó a editarlo; su cambio no se guarda.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was deleted at another workstation since you started editing it.<byte value="xd"/>
+<byte value="xd"/>
+Yes: add your version again.<byte value="xd"/>
+No: leave it deleted.</source>
+        <translation>«%1» se eliminó en otro puesto de trabajo desde que empezó a editarlo.<byte value="xd"/>
+<byte value="xd"/>
+Sí: volver a añadir su versión.<byte value="xd"/>
+No: dejarlo eliminado.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was changed at another workstation since you started editing:<byte value="xd"/>
+%2<byte value="xd"/>
+Delete it all the same?</source>
+        <translation>«%1» se modificó en otro puesto de trabajo desde que empezó a editar:<byte value="xd"/>
+%2<byte value="xd"/>
+¿Eliminarlo de todos modos?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this record?</source>
+        <translation>¿Seguro que desea eliminar este registro?</translation>
+    </message>
+    <message>
+        <source>Delete Record</source>
+        <translation>Eliminar registro</translation>
+    </message>
+    <message>
+        <source>Row %1 has no record key (&quot;%2&quot;); it cannot be updated.</source>
+        <translation>La fila %1 no tiene clave de registro («%2»); no se puede actualizar.</translation>
+    </message>
+</context>
+<context>
+    <name>PatientLoader</name>
+    <message>
+        <source>Overflow: %1 does not fit.</source>
+        <translation>Desbordamiento: %1 no cabe.</translation>
+    </message>
+</context>
+<context>
+    <name>PickerCaptions</name>
+    <message>
+        <source>Gp</source>
+        <translation>Gr</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Letter File Name</source>
+        <translation>Archivo de carta</translation>
+    </message>
+    <message>
+        <source>User Defined Data Base</source>
+        <translation>Base de datos definida por el usuario</translation>
+    </message>
+    <message>
+        <source>Credit Card</source>
+        <translation>Tarjeta de crédito</translation>
+    </message>
+    <message>
+        <source>Credit Card Database</source>
+        <translation>Base de datos de tarjetas de crédito</translation>
+    </message>
+    <message>
+        <source>Medical Alert</source>
+        <translation>Alerta médica</translation>
+    </message>
+    <message>
+        <source>Medical Alert Database</source>
+        <translation>Base de datos de alertas médicas</translation>
+    </message>
+    <message>
+        <source>Sex/ Title</source>
+        <translation>Sexo/ Tratamiento</translation>
+    </message>
+    <message>
+        <source>Sex and Title Database</source>
+        <translation>Base de datos de sexo y tratamiento</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Tratamiento</translation>
+    </message>
+    <message>
+        <source>Title Database</source>
+        <translation>Base de datos de tratamientos</translation>
+    </message>
+    <message>
+        <source>Document File Name</source>
+        <translation>Archivo de documento</translation>
+    </message>
+    <message>
+        <source>Database = %1</source>
+        <translation>Base de datos = %1</translation>
+    </message>
+</context>
+<context>
+    <name>PickerLevel</name>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>D&amp;one</source>
+        <translation>&amp;Listo</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nuevo</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>Eli&amp;minar</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+</context>
+<context>
+    <name>RecordWriter</name>
+    <message>
+        <source>The value for field %1 of %2 holds %3, which is not allowed: no database stores it.</source>
+        <translation>El valor del campo %1 de %2 contiene %3, lo que no está permitido: ninguna base de datos lo almacena.</translation>
+    </message>
+    <message>
+        <source>The value for field %1 of %2 must be %3, not &quot;%4&quot;.</source>
+        <translation>El valor del campo %1 de %2 debe ser %3, no «%4».</translation>
+    </message>
+    <message>
+        <source>a whole number</source>
+        <translation>un número entero</translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation>un número</translation>
+    </message>
+    <message>
+        <source>true or false</source>
+        <translation>verdadero o falso</translation>
+    </message>
+    <message>
+        <source>The list code &quot;%1&quot; cannot be stored: list codes are told apart without regard to the case of A-Z only, so other letters must be stored in upper case (&quot;%2&quot;), as the component stores them.</source>
+        <translation>El código de lista «%1» no se puede guardar: los códigos de lista solo se distinguen sin tener en cuenta mayúsculas y minúsculas en A-Z, por lo que las demás letras deben guardarse en mayúsculas («%2»), tal como las guarda el componente.</translation>
+    </message>
+    <message>
+        <source>The new row of %1 got no usable key in %2 (the key must be generated).</source>
+        <translation>La nueva fila de %1 no obtuvo una clave utilizable en %2 (la clave debe generarse automáticamente).</translation>
+    </message>
+</context>
+<context>
+    <name>ReferenceHost</name>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>¿Desea guardar los cambios?</translation>
+    </message>
+    <message>
+        <source>The host cannot create the folder &quot;%1&quot;.</source>
+        <translation>La aplicación anfitriona no puede crear la carpeta «%1».</translation>
+    </message>
+</context>
+<context>
+    <name>SeedData</name>
+    <message>
+        <source>Cannot count the rows of %1: %2</source>
+        <translation>No se pueden contar las filas de %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot empty %1: %2</source>
+        <translation>No se puede vaciar %1: %2</translation>
+    </message>
+    <message>
+        <source>The database already holds lists or patients; demo data is only added to an empty database.</source>
+        <translation>La base de datos ya contiene listas o pacientes; los datos de demostración solo se añaden a una base de datos vacía.</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionCollector</name>
+    <message>
+        <source> Lines with ($-) symbol is a title line. Try again. </source>
+        <translation> Las líneas con el símbolo ($-) son líneas de título. Inténtelo de nuevo. </translation>
+    </message>
+    <message>
+        <source>Enter information</source>
+        <translation>Introducir información</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteRows</name>
+    <message>
+        <source>The query failed: %1</source>
+        <translation>La consulta ha fallado: %1</translation>
+    </message>
+    <message>
+        <source>Reading the rows failed: %1</source>
+        <translation>La lectura de las filas ha fallado: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TextRules</name>
+    <message>
+        <source>a NUL character</source>
+        <translation>un carácter NUL</translation>
+    </message>
+    <message>
+        <source>an unpaired UTF-16 surrogate</source>
+        <translation>un sustituto UTF-16 sin pareja</translation>
+    </message>
+    <message>
+        <source>A text holding %1 is not allowed as an SQL value: no database stores it.</source>
+        <translation>Un texto que contiene %1 no se admite como valor SQL: ninguna base de datos lo almacena.</translation>
+    </message>
+</context>
+<context>
+    <name>Transaction</name>
+    <message>
+        <source>Cannot begin a transaction: %1</source>
+        <translation>No se puede iniciar una transacción: %1</translation>
+    </message>
+    <message>
+        <source>Cannot commit: %1</source>
+        <translation>No se puede confirmar: %1</translation>
+    </message>
+</context>
+<context>
+    <name>VbStrings</name>
+    <message>
+        <source>Overflow: not a number.</source>
+        <translation>Desbordamiento: no es un número.</translation>
+    </message>
+    <message>
+        <source>Overflow: %1 does not fit in a %2.</source>
+        <translation>Desbordamiento: %1 no cabe en el tipo %2.</translation>
+    </message>
+</context>
+<context>
+    <name>viVavazuruv::grid::GridControl</name>
+    <message>
+        <source>Grid</source>
+        <translation>Cuadrícula</translation>
+    </message>
+</context>
+<context>
+    <name>viVavazuruv::wkDatabases_Form</name>
+    <message>
+        <source> ( Editing )</source>
+        <translation> ( Edición )</translation>
+    </message>
+    <message>
+        <source> New, Left mouse - To enter new </source>
+        <translation> Nuevo, botón izquierdo - Para introducir uno nuevo </translation>
+    </message>
+    <message>
+        <source> Editing Complete, Left mouse - Done </source>
+        <translation> Edición terminada, botón izquierdo - Listo </translation>
+    </message>
+    <message>
+        <source> Editing Selection, Left mouse - Edit selection </source>
+        <translation> Editar selección, botón izquierdo - Editar la selección </translation>
+    </message>
+    <message>
+        <source> Confirm Selection, Left mouse - OK </source>
+        <translation> Confirmar selección, botón izquierdo - Aceptar </translation>
+    </message>
+    <message>
+        <source> Delete Selection, Left mouse - Delete </source>
+        <translation> Eliminar selección, botón izquierdo - Eliminar </translation>
+    </message>
+    <message>
+        <source> Close, Left mouse - Exit </source>
+        <translation> Cerrar, botón izquierdo - Salir </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit?</source>
+        <translation>¿Seguro que desea salir?</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source> Can&apos;t find [ %1 ]</source>
+        <translation> No se encuentra: [ %1 ]</translation>
+    </message>
+    <message>
+        <source> Lines with ($-) symbol are title lines. Try again. </source>
+        <translation> Las líneas con el símbolo ($-) son líneas de título. Inténtelo de nuevo. </translation>
+    </message>
+    <message>
+        <source> User Defined Database</source>
+        <translation> Base de datos definida por el usuario</translation>
+    </message>
+    <message>
+        <source>Tavi Word Processor File (*.RTF)| *.RTF|Text File (*.txt)|*.txt|Both File (*.RTF, *.txt)|*.RTF;*.txt</source>
+        <translation>Archivo del procesador de textos Tavi (*.RTF)| *.RTF|Archivo de texto (*.txt)|*.txt|Ambos tipos (*.RTF, *.txt)|*.RTF;*.txt</translation>
+    </message>
+    <message>
+        <source>Document file has to be TAVI word processor file or text file.<byte value="xd"/>
+<byte value="xd"/>
+i.e. files with extension &apos;.RTF&apos;,  or &apos;.TXT&apos;</source>
+        <translation>El archivo de documento debe ser un archivo del procesador de textos TAVI o un archivo de texto.<byte value="xd"/>
+<byte value="xd"/>
+es decir, archivos con la extensión &apos;.RTF&apos; o &apos;.TXT&apos;</translation>
+    </message>
+    <message>
+        <source>Document File</source>
+        <translation>Archivo de documento</translation>
+    </message>
+    <message>
+        <source>Pipe sign variables are not supported in this area.<byte value="xd"/>
+<byte value="xd"/>
+Therefore, the variable will appear as shown.</source>
+        <translation>Las variables con barra vertical no se admiten en esta área.<byte value="xd"/>
+<byte value="xd"/>
+Por lo tanto, la variable aparecerá tal como se muestra.</translation>
+    </message>
+    <message>
+        <source>User Definded Database</source>
+        <translation>Base de datos definida por el usuario</translation>
+    </message>
+    <message>
+        <source> Right click on any field to select codes and letters. </source>
+        <translation> Haga clic con el botón derecho en cualquier campo para seleccionar códigos y cartas. </translation>
+    </message>
+    <message>
+        <source> Right click on any field to select codes. </source>
+        <translation> Haga clic con el botón derecho en cualquier campo para seleccionar códigos. </translation>
+    </message>
+    <message>
+        <source> Right click on any field to select letters. </source>
+        <translation> Haga clic con el botón derecho en cualquier campo para seleccionar cartas. </translation>
+    </message>
+    <message>
+        <source>Your changes to the list were not saved: %1</source>
+        <translation>Sus cambios en la lista no se han guardado: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vvdemo::DemoHostWindow</name>
+    <message>
+        <source>Call</source>
+        <translation>Llamar</translation>
+    </message>
+    <message>
+        <source>viVavazuruv demo host</source>
+        <translation>viVavazuruv: anfitrión de demostración</translation>
+    </message>
+    <message>
+        <source>Type a group code into Tmp to be answered from the list, or leave it empty to open the picker.</source>
+        <translation>Escriba un código de grupo en Tmp para obtener la respuesta de la lista, o déjelo vacío para abrir el selector.</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Anfitrión</translation>
+    </message>
+    <message>
+        <source>Database:</source>
+        <translation>Base de datos:</translation>
+    </message>
+    <message>
+        <source>office mode 7: each office keeps its own lists and patients</source>
+        <translation>modo de clínica 7: cada clínica tiene sus propias listas y pacientes</translation>
+    </message>
+    <message>
+        <source>GetOfficeMode() now answers %1, GetOfficeID() %2.</source>
+        <translation>GetOfficeMode() responde ahora %1, GetOfficeID() %2.</translation>
+    </message>
+    <message>
+        <source>Office:</source>
+        <translation>Clínica:</translation>
+    </message>
+    <message>
+        <source>Current patient:</source>
+        <translation>Paciente actual:</translation>
+    </message>
+    <message>
+        <source>Lists in this office: %1</source>
+        <translation>Listas de esta clínica: %1</translation>
+    </message>
+    <message>
+        <source>(no patient)</source>
+        <translation>(ningún paciente)</translation>
+    </message>
+    <message>
+        <source>The patient list could not be read: %1</source>
+        <translation>No se pudo leer la lista de pacientes: %1</translation>
+    </message>
+    <message>
+        <source>The patient list is incomplete: %1</source>
+        <translation>La lista de pacientes está incompleta: %1</translation>
+    </message>
+    <message>
+        <source>Patient %1 could not be read: %2</source>
+        <translation>No se pudo leer el paciente %1: %2</translation>
+    </message>
+    <message>
+        <source>SetCurrentPatientID(%1)   chart %2, provider %3</source>
+        <translation>SetCurrentPatientID(%1)   historia clínica %2, profesional %3</translation>
+    </message>
+    <message>
+        <source>returned string</source>
+        <translation>cadena devuelta</translation>
+    </message>
+    <message>
+        <source>Entry points</source>
+        <translation>Puntos de entrada</translation>
+    </message>
+    <message>
+        <source>Entry point</source>
+        <translation>Punto de entrada</translation>
+    </message>
+    <message>
+        <source>Tmp (in)</source>
+        <translation>Tmp (entrada)</translation>
+    </message>
+    <message>
+        <source>Arguments</source>
+        <translation>Argumentos</translation>
+    </message>
+    <message>
+        <source>Returned string, and the by-reference outputs</source>
+        <translation>Cadena devuelta y salidas por referencia</translation>
+    </message>
+    <message>
+        <source>group code, e.g. MRS</source>
+        <translation>código de grupo, p. ej. MRS</translation>
+    </message>
+    <message>
+        <source>-1  packed in Tmp</source>
+        <translation>-1  empaquetado en Tmp</translation>
+    </message>
+    <message>
+        <source>list code</source>
+        <translation>código de lista</translation>
+    </message>
+    <message>
+        <source>With Flag -1, Tmp is sent as five LF-separated fields: this list code, the column, window and frame captions, and the Tmp value.</source>
+        <translation>Con Flag -1, Tmp se envía como cinco campos separados por LF: este código de lista, los títulos de columna, ventana y marco, y el valor de Tmp.</translation>
+    </message>
+    <message>
+        <source>start on description</source>
+        <translation>empezar en la descripción</translation>
+    </message>
+    <message>
+        <source>Sex / Title</source>
+        <translation>Sexo / Tratamiento</translation>
+    </message>
+    <message>
+        <source>Flag</source>
+        <translation>Flag</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Lista</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Clave</translation>
+    </message>
+    <message>
+        <source>group code, e.g. V</source>
+        <translation>código de grupo, p. ej. V</translation>
+    </message>
+    <message>
+        <source>Credit card</source>
+        <translation>Tarjeta de crédito</translation>
+    </message>
+    <message>
+        <source>list CRECARD</source>
+        <translation>lista CRECARD</translation>
+    </message>
+    <message>
+        <source>group code, e.g. PEN</source>
+        <translation>código de grupo, p. ej. PEN</translation>
+    </message>
+    <message>
+        <source>Medical alerts</source>
+        <translation>Alertas médicas</translation>
+    </message>
+    <message>
+        <source>list ALERT, several at once</source>
+        <translation>lista ALERT, varias a la vez</translation>
+    </message>
+    <message>
+        <source>Procedures</source>
+        <translation>Procedimientos</translation>
+    </message>
+    <message>
+        <source>window caption</source>
+        <translation>título de ventana</translation>
+    </message>
+    <message>
+        <source>Multi</source>
+        <translation>Múltiple</translation>
+    </message>
+    <message>
+        <source>Show letter</source>
+        <translation>Mostrar carta</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Selección</translation>
+    </message>
+    <message>
+        <source>(no Tmp)</source>
+        <translation>(sin Tmp)</translation>
+    </message>
+    <message>
+        <source>Caption</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Letters</source>
+        <translation>Cartas</translation>
+    </message>
+    <message>
+        <source>One choice</source>
+        <translation>Una opción</translation>
+    </message>
+    <message>
+        <source>(Tmp is out only)</source>
+        <translation>(Tmp es solo de salida)</translation>
+    </message>
+    <message>
+        <source>list reference</source>
+        <translation>referencia de lista</translation>
+    </message>
+    <message>
+        <source>Show code</source>
+        <translation>Mostrar código</translation>
+    </message>
+    <message>
+        <source>Code list, composed</source>
+        <translation>Códigos → nota clínica</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>top %1, left %2 twips</source>
+        <translation>arriba %1, izquierda %2 twips</translation>
+    </message>
+    <message>
+        <source>%1 running (window at %2)...</source>
+        <translation>%1 en curso (ventana en %2)...</translation>
+    </message>
+    <message>
+        <source>%1 returned %2 characters after %3 ms (window at %4).</source>
+        <translation>%1 devolvió %2 caracteres tras %3 ms (ventana en %4).</translation>
+    </message>
+    <message>
+        <source>%1 raised error %2.</source>
+        <translation>%1 generó el error %2.</translation>
+    </message>
+    <message>
+        <source>error %1: %2</source>
+        <translation>error %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 ha fallado</translation>
+    </message>
+    <message>
+        <source>Error %1 (0x%2)
+
+%3</source>
+        <translation>Error %1 (0x%2)
+
+%3</translation>
+    </message>
+    <message>
+        <source>%1 failed unexpectedly.</source>
+        <translation>%1 falló de forma inesperada.</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Tratamiento</translation>
+    </message>
+    <message>
+        <source>%1 Database</source>
+        <translation>Base de datos %1</translation>
+    </message>
+</context>
+</TS>
