@@ -1,6 +1,8 @@
 // vv-lists: an office administrator's tool for the user-defined lists:
 // export them to a file, import a file into an office, check them for
-// entries that would not work. See usage() or vv-lists --help.
+// entries that would not work, and read, verify, prune and restore from
+// their history. See usage() or vv-lists --help.
+#include "HistoryTool.h"
 #include "ListCheck.h"
 #include "ListExport.h"
 #include "ListImport.h"
@@ -30,9 +32,11 @@ constexpr int kFailed = 2;  // usage, files, the database
 
 const QString kUsage = uR"(Usage: vv-lists COMMAND URL [ARGUMENTS] [OPTIONS]
 
-The user-defined lists of an office: export them, import a file, check them.
-URL is sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME];
-export and check refuse a PATH that does not exist, import makes it.
+The user-defined lists of an office: export them, import a file, check them,
+and their history of changes. URL is sqlite:PATH or
+postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME]; every command but
+import refuses a PATH that does not exist and a database without %1;
+import makes one (and removes a file it made for an import it refused).
 
 vv-lists export URL [CODE...] [--office N] [--format csv|json] [--output FILE] [--quiet]
     Writes the lists CODE... (every list when none is named) as stored: every
@@ -42,6 +46,10 @@ vv-lists export URL [CODE...] [--office N] [--format csv|json] [--output FILE] [
     --format json  an array with one object a row
     --output FILE  write to FILE (replaced only once the export is complete)
                    instead of standard output
+    A CSV file also carries, after the list rows, the rows of the host's
+    tables that make these code lists work (CodeListKey, ListJoinWords,
+    InsertEachItem, PipeVariableList): a header row naming one table's columns
+    as TABLE.COLUMN, then its rows.
 
 vv-lists import URL FILE [--office N] [--replace CODE] [--dry-run] [--quiet]
     Adds the rows of a CSV file ("-" for standard input) with a header row
@@ -52,6 +60,8 @@ vv-lists import URL FILE [--office N] [--replace CODE] [--dry-run] [--quiet]
     --replace CODE delete list CODE's rows in the office, then add the file's
                    rows of that list; the file's other rows are passed over
     --dry-run      check the file and tell what would be done; write nothing
+    A description longer than %5 characters is refused, as a save refuses it.
+    The host's tables a file carries after its list rows are stored too.
 
 vv-lists check URL [CODE...] [--office N] [--quiet]
     Reports what in the lists CODE... (every list when none is named) would
@@ -61,6 +71,38 @@ vv-lists check URL [CODE...] [--office N] [--quiet]
     with a bar. Warnings: a list marked *M without variables, variables no
     list fills in a list not marked *M, a group code used twice in a list.
 
+vv-lists history URL [CODE...] [--key N] [--since DATE] [--office N]
+                 [--format csv|json] [--output FILE] [--quiet]
+    Writes the recorded changes of %1, oldest first, one a line: every
+    insert, update and delete, whoever made it (a picker, an import, another
+    program). CSV columns: change, at (UTC), user, workstation, office,
+    action (insert, update, delete), list, key, before, after (the row before
+    and after the change, every column, as JSON text). Seals the changes not
+    sealed yet first. --format and --output as for export.
+    CODE...        the changes of these lists only
+    --key N        the changes of the row with key N only
+    --since DATE   the changes made at DATE (YYYY-MM-DD, or
+                   YYYY-MM-DDTHH:MM:SS; UTC) or later
+vv-lists history URL --prune-before DATE [--quiet]
+    Removes the changes made before DATE, oldest first, keeping the last
+    removed change's hash as a checkpoint, so the rest still verifies. A
+    history that does not verify is not pruned (exit 1).
+
+vv-lists restore URL CHANGE [--office N] [--dry-run] [--quiet]
+    Puts the row back as it stood before change number CHANGE: an update is
+    undone, a deleted row comes back under its key, an inserted row goes. The
+    row is written as a save writes it, and the restore is recorded as a
+    change of its own. Refused (exit 1, with the reason) when the row moved on
+    since: it changed or was deleted again, its key is in use again, the
+    change is of another office.
+    --dry-run      tell what would be done; write nothing
+
+vv-lists verify URL [--quiet]
+    Seals the changes not sealed yet, then checks every sealed change against
+    its SHA-256 hash, each taken over the change and the hash before it.
+    Prints "history intact: N changes" (exit 0), or names the first change
+    whose content or link to the change before does not match (exit 1).
+
 Options of every command:
     --office N     work in office N only (office mode 7), as a workstation of
                    that office does; without it, as the database's options say
@@ -68,9 +110,11 @@ Options of every command:
     -h, --help     this text
     -v, --version  the program's name and version
 
-Exit status: 0 done; 1 check found errors, or the import was refused;
-2 wrong arguments, a file that cannot be read or written, a database error.
-)"_s.arg(usrdef::kTable, usrdef::kCode, usrdef::kDescription, usrdef::kOffice);
+Exit status: 0 done; 1 check found errors, the import or restore was
+refused, the history does not verify; 2 wrong arguments, a file that cannot
+be read or written, a database error.
+)"_s.arg(usrdef::kTable, usrdef::kCode, usrdef::kDescription, usrdef::kOffice)
+                           .arg(refhost::kMaxDescriptionLength);
 
 struct Command {
     QString name;
@@ -126,7 +170,7 @@ int exportCommand(const QCommandLineParser& parser, const QStringList& args) {
     const QString format = parser.value(u"format"_s);
     if (format != u"csv"_s && format != u"json"_s)
         return fail(kFailed, u"--format is csv or json, not \"%1\""_s.arg(format));
-    ReferenceHost host(args.first());
+    ReferenceHost host(args.first(), {}, {}, ReferenceHost::Tables::MustExist);
     useOffice(host, officeOption(parser));
 
     const bool toFile = parser.isSet(u"output"_s);
@@ -158,7 +202,19 @@ int importCommand(const QCommandLineParser& parser, const QStringList& args) {
         return fail(kFailed, u"cannot read %1: %2"_s.arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
 
-    ReferenceHost host(args.first());
+    // A database file made for an import that is refused or fails goes again.
+    struct MadeFile {
+        std::optional<QString> path;
+        bool keep = false;
+        ~MadeFile() {
+            if (path && !keep)
+                for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s, u"-journal"_s})
+                    QFile::remove(*path + suffix);
+        }
+    } made{missingFile(args.first())};
+    std::optional<ReferenceHost> database;
+    database.emplace(args.first());
+    ReferenceHost& host = *database;
     useOffice(host, officeOption(parser));
     ImportOptions options;
     if (parser.isSet(u"replace"_s))
@@ -169,8 +225,13 @@ int importCommand(const QCommandLineParser& parser, const QStringList& args) {
     try {
         summary = importLists(host, bytes, options, progressTo(quiet, u"added"_s));
     } catch (const FileFault& fault) {
+        database.reset(); // the file is closed before it goes
         return fail(kRefused, u"%1 refused, nothing imported: %2"_s.arg(path, fault.text()));
+    } catch (...) {
+        database.reset();
+        throw;
     }
+    made.keep = !options.dryRun;
 
     const qint32 office = host.GetOfficeID();
     QString done = options.replace
@@ -181,6 +242,8 @@ int importCommand(const QCommandLineParser& parser, const QStringList& args) {
                        : u"%1 rows to office %2"_s.arg(summary.added).arg(office);
     if (summary.passedOver > 0)
         done += u"; %1 rows of other lists passed over"_s.arg(summary.passedOver);
+    if (summary.hostRows > 0)
+        done += u"; %1 rows of the host's list tables"_s.arg(summary.hostRows);
     if (options.dryRun)
         QTextStream(stdout) << "The file holds " << summary.rowsInFile
                             << " rows, all fit to import. An import "
@@ -192,7 +255,7 @@ int importCommand(const QCommandLineParser& parser, const QStringList& args) {
 }
 
 int checkCommand(const QCommandLineParser& parser, const QStringList& args) {
-    ReferenceHost host(args.first());
+    ReferenceHost host(args.first(), {}, {}, ReferenceHost::Tables::MustExist);
     useOffice(host, officeOption(parser));
     const QList<Finding> findings = checkLists(host, args.mid(1));
     QTextStream out(stdout);
@@ -206,6 +269,90 @@ int checkCommand(const QCommandLineParser& parser, const QStringList& args) {
         err() << "vv-lists: errors: " << errors << ", warnings: " << findings.size() - errors << " (office "
               << host.GetOfficeID() << ")" << Qt::endl;
     return errors > 0 ? kRefused : 0;
+}
+
+std::optional<qint32> keyOption(const QCommandLineParser& parser) {
+    if (!parser.isSet(u"key"_s))
+        return std::nullopt;
+    bool ok = false;
+    const int key = parser.value(u"key"_s).toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("--key needs a number");
+    return key;
+}
+
+int historyCommand(const QCommandLineParser& parser, const QStringList& args) {
+    ReferenceHost host(args.first(), {}, {}, ReferenceHost::Tables::MustExist);
+    useOffice(host, officeOption(parser));
+    ListHistory history(host);
+    const bool quiet = parser.isSet(u"quiet"_s);
+    if (parser.isSet(u"prune-before"_s)) {
+        if (args.size() > 1 || parser.isSet(u"key"_s) || parser.isSet(u"since"_s) ||
+            parser.isSet(u"output"_s))
+            return fail(kFailed, u"--prune-before takes no list codes, --key, --since or --output"_s);
+        try {
+            const qint64 removed = history.pruneBefore(parser.value(u"prune-before"_s));
+            if (!quiet)
+                err() << "vv-lists: " << removed << " changes made before " << parser.value(u"prune-before"_s)
+                      << " removed" << Qt::endl;
+            return 0;
+        } catch (const RestoreRefused& refused) {
+            return fail(kRefused, refused.reason());
+        }
+    }
+    const QString format = parser.value(u"format"_s);
+    if (format != u"csv"_s && format != u"json"_s)
+        return fail(kFailed, u"--format is csv or json, not \"%1\""_s.arg(format));
+    ChangeFilter filter;
+    filter.lists = args.mid(1);
+    filter.key = keyOption(parser);
+    filter.since = parser.value(u"since"_s);
+    const bool toFile = parser.isSet(u"output"_s);
+    QSaveFile file(parser.value(u"output"_s));
+    QFile standardOutput;
+    if (toFile ? !file.open(QIODevice::WriteOnly) : !standardOutput.open(stdout, QIODevice::WriteOnly))
+        return fail(kFailed,
+                    u"cannot write %1: %2"_s.arg(toFile ? file.fileName() : u"standard output"_s,
+                                                 toFile ? file.errorString() : standardOutput.errorString()));
+    QIODevice& out = toFile ? static_cast<QIODevice&>(file) : standardOutput;
+    const qint64 changes =
+        writeHistory(history, filter, format == u"json"_s ? FileFormat::Json : FileFormat::Csv, out);
+    if (toFile && !file.commit())
+        return fail(kFailed, u"cannot write %1: %2"_s.arg(file.fileName(), file.errorString()));
+    if (!quiet)
+        err() << "vv-lists: " << changes << " changes" << Qt::endl;
+    return 0;
+}
+
+int restoreCommand(const QCommandLineParser& parser, const QStringList& args) {
+    bool ok = false;
+    const qint64 change = args.at(1).toLongLong(&ok);
+    if (!ok || change < 1)
+        return fail(kFailed, u"restore takes a change number, not \"%1\""_s.arg(args.at(1)));
+    ReferenceHost host(args.first(), {}, {}, ReferenceHost::Tables::MustExist);
+    useOffice(host, officeOption(parser));
+    ListHistory history(host);
+    try {
+        const bool dryRun = parser.isSet(u"dry-run"_s);
+        const QString done = history.restore(change, dryRun);
+        if (dryRun)
+            QTextStream(stdout) << "A restore of change " << change << " would do this: " << done
+                                << ". Nothing was written.\n";
+        else if (!parser.isSet(u"quiet"_s))
+            err() << "vv-lists: restored change " << change << ": " << done << Qt::endl;
+        return 0;
+    } catch (const RestoreRefused& refused) {
+        return fail(kRefused, u"change %1 cannot be restored: %2"_s.arg(change).arg(refused.reason()));
+    }
+}
+
+int verifyCommand(const QStringList& args) {
+    ReferenceHost host(args.first(), {}, {}, ReferenceHost::Tables::MustExist);
+    const HistoryCheck check = ListHistory(host).verify();
+    if (!check.intact)
+        return fail(kRefused, u"history broken: "_s + check.reason);
+    QTextStream(stdout) << "history intact: " << check.changes << " changes\n";
+    return 0;
 }
 
 } // namespace
@@ -232,13 +379,19 @@ int main(int argc, char** argv) {
         {u"export"_s, {u"office"_s, u"output"_s, u"quiet"_s}, 1, true},
         {u"import"_s, {u"office"_s, u"replace"_s, u"dry-run"_s, u"quiet"_s}, 2, false},
         {u"check"_s, {u"office"_s, u"quiet"_s}, 1, true},
+        {u"history"_s,
+         {u"office"_s, u"output"_s, u"key"_s, u"since"_s, u"prune-before"_s, u"quiet"_s},
+         1,
+         true},
+        {u"restore"_s, {u"office"_s, u"dry-run"_s, u"quiet"_s}, 2, false},
+        {u"verify"_s, {u"quiet"_s}, 1, false},
     };
     const auto command =
         std::find_if(commands.begin(), commands.end(), [&](const Command& c) { return c.name == name; });
     if (command == commands.end())
         return fail(kFailed,
                     (name.isEmpty() ? u"no command given"_s : u"unknown command \"%1\""_s.arg(name)) +
-                        u"; vv-lists --help lists export, import and check"_s);
+                        u"; vv-lists --help lists export, import, check, history, restore and verify"_s);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -248,7 +401,7 @@ int main(int argc, char** argv) {
         parser.addOption(takesValue ? QCommandLineOption(option, QString(), option.toUpper())
                                     : QCommandLineOption(option, QString()));
     }
-    if (command->name == u"export"_s)
+    if (command->name == u"export"_s || command->name == u"history"_s)
         parser.addOption(QCommandLineOption(u"format"_s, QString(), u"FORMAT"_s, u"csv"_s));
     QStringList rest = arguments;
     rest.removeAt(1);
@@ -264,8 +417,11 @@ int main(int argc, char** argv) {
     const QStringList args = parser.positionalArguments();
     if (args.size() < command->fixedArguments ||
         (!command->moreArguments && args.size() > command->fixedArguments))
-        return fail(kFailed, command->name == u"import"_s
-                                 ? u"import takes a database address and a file"_s
+        return fail(kFailed, command->name == u"import"_s ? u"import takes a database address and a file"_s
+                             : command->name == u"restore"_s
+                                 ? u"restore takes a database address and a change number"_s
+                             : command->name == u"verify"_s
+                                 ? u"verify takes a database address"_s
                                  : u"%1 takes a database address, then list codes if "
                                    u"any"_s.arg(command->name));
     if (const auto path = missingFile(args.first()); path && command->name != u"import"_s)
@@ -276,6 +432,12 @@ int main(int argc, char** argv) {
             return exportCommand(parser, args);
         if (command->name == u"import"_s)
             return importCommand(parser, args);
+        if (command->name == u"history"_s)
+            return historyCommand(parser, args);
+        if (command->name == u"restore"_s)
+            return restoreCommand(parser, args);
+        if (command->name == u"verify"_s)
+            return verifyCommand(args);
         return checkCommand(parser, args);
     } catch (const AutomationError& e) {
         return fail(kFailed, e.message());
