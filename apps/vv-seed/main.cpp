@@ -6,6 +6,9 @@
 // URL is sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME].
 // A database that already holds lists or patients is left alone unless
 // --force is given; then the office's lists and patients are replaced.
+// Exit status, as vv-lists's: 0 filled; 1 refused, the database holding lists
+// or patients already; 2 wrong arguments, or a database that cannot be
+// opened or written.
 #include <viVavazuruv/AutomationError.h>
 #include <viVavazuruv/ReferenceHost.h>
 #include <viVavazuruv/SeedData.h>
@@ -14,8 +17,18 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using namespace viVavazuruv;
+
+namespace {
+
+constexpr int ExitRefused = 1;
+constexpr int ExitUsage = 2;    // wrong arguments
+constexpr int ExitDatabase = 2; // the address, the connection, a statement
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv); // the SQL drivers load only once this exists
@@ -36,24 +49,42 @@ int main(int argc, char** argv) {
     parser.addOption(office);
     parser.addPositionalArgument(u"url"_s,
                                  u"sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME]"_s);
-    parser.process(app);
+    // QCommandLineParser::process would exit 1 on an unknown option; a wrong
+    // argument is 2 here, whichever it is.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << "vv-seed: " << parser.errorText() << "\n\n" << parser.helpText();
+        return ExitUsage;
+    }
+    if (parser.isSet(u"help"_s) || parser.isSet(u"help-all"_s))
+        parser.showHelp(0);
+    if (parser.isSet(u"version"_s))
+        parser.showVersion();
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1) {
         err << "vv-seed: give exactly one database address\n\n" << parser.helpText();
-        return 2;
+        return ExitUsage;
     }
-    try {
-        ReferenceHost host(args.first());
-        if (parser.isSet(office)) {
-            bool ok = false;
-            const int id = parser.value(office).toInt(&ok);
-            if (!ok || id < 1) {
-                err << "vv-seed: --office needs a number above 0\n";
-                return 2;
-            }
-            host.setOfficeID(id);
+    int id = 0;
+    if (parser.isSet(office)) {
+        bool ok = false;
+        id = parser.value(office).toInt(&ok);
+        if (!ok || id < 1) {
+            err << "vv-seed: --office needs a number above 0\n";
+            return ExitUsage;
         }
+    }
+    std::unique_ptr<ReferenceHost> opened;
+    try {
+        opened = std::make_unique<ReferenceHost>(args.first());
+    } catch (const AutomationError& e) {
+        err << "vv-seed: " << e.message() << '\n';
+        return ExitDatabase;
+    }
+    ReferenceHost& host = *opened;
+    try {
+        if (id > 0)
+            host.setOfficeID(id);
         const auto summary = refhost::seedDemoData(host, parser.isSet(force));
         out << "Filled " << host.describe() << " (office " << host.GetOfficeID() << "): " << summary.lists
             << " lists with " << summary.listEntries << " entries, " << summary.providers << " providers, "
@@ -61,8 +92,11 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const AutomationError& e) {
         err << "vv-seed: " << e.message() << '\n';
-        if (!parser.isSet(force) && e.code() == ErrorCode::HostError)
+        // The one refusal: lists or patients are there already.
+        if (!parser.isSet(force) && e.code() == ErrorCode::HostError) {
             err << "vv-seed: use --force to replace the office's lists and patients\n";
-        return 1;
+            return ExitRefused;
+        }
+        return ExitDatabase;
     }
 }
