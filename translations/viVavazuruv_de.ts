@@ -98,46 +98,6 @@
 <context>
     <name>HostConnection</name>
     <message>
-        <source>The database address &quot;sqlite:&quot; names no database file.</source>
-        <translation>Die Datenbankadresse „sqlite:“ nennt keine Datenbankdatei.</translation>
-    </message>
-    <message>
-        <source>The database address must begin with &quot;sqlite:&quot; or &quot;postgresql://&quot;.</source>
-        <translation>Die Datenbankadresse muss mit „sqlite:“ oder „postgresql://“ beginnen.</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address is not valid (expected postgresql://USER:PASSWORD@HOST:PORT/DATABASE).</source>
-        <translation>Die PostgreSQL-Adresse ist ungültig (erwartet: postgresql://BENUTZER:PASSWORT@SERVER:PORT/DATENBANK).</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address names no server.</source>
-        <translation>Die PostgreSQL-Adresse nennt keinen Server.</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address names no user.</source>
-        <translation>Die PostgreSQL-Adresse nennt keinen Benutzer.</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address names no database (postgresql://USER@HOST:PORT/DATABASE).</source>
-        <translation>Die PostgreSQL-Adresse nennt keine Datenbank (postgresql://BENUTZER@SERVER:PORT/DATENBANK).</translation>
-    </message>
-    <message>
-        <source>The address setting &quot;%1&quot; takes a whole number from %2 to %3.</source>
-        <translation>Die Adresseinstellung „%1“ erwartet eine ganze Zahl von %2 bis %3.</translation>
-    </message>
-    <message>
-        <source>The schema name &quot;%1&quot; is not a plain name (letters, digits, underscores).</source>
-        <translation>Der Schemaname „%1“ ist kein einfacher Name (Buchstaben, Ziffern, Unterstriche).</translation>
-    </message>
-    <message>
-        <source>The value of the address setting &quot;%1&quot; is not allowed.</source>
-        <translation>Der Wert der Adresseinstellung „%1“ ist nicht zulässig.</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address has an unknown setting &quot;%1&quot; (known: schema, sslmode, application_name, connect_timeout, statement_timeout, lock_timeout, keepalives_idle, keepalives_interval, keepalives_count, tcp_user_timeout).</source>
-        <translation>Die PostgreSQL-Adresse enthält die unbekannte Einstellung „%1“ (bekannt: schema, sslmode, application_name, connect_timeout, statement_timeout, lock_timeout, keepalives_idle, keepalives_interval, keepalives_count, tcp_user_timeout).</translation>
-    </message>
-    <message>
         <source>The connection to %1 was closed as the application ended.</source>
         <translation>Die Verbindung zu %1 wurde beim Beenden der Anwendung geschlossen.</translation>
     </message>
@@ -190,24 +150,48 @@
         <translation>Die SQLite-Datenbank „%1“ ist nach dem Öffnen nicht auffindbar.</translation>
     </message>
     <message>
-        <source>The PostgreSQL driver (QPSQL) is not available.</source>
-        <translation>Der PostgreSQL-Treiber (QPSQL) ist nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>PostgreSQL database &quot;%1&quot; on %2:%3 as user &quot;%4&quot;</source>
-        <translation>PostgreSQL-Datenbank „%1“ auf %2:%3 als Benutzer „%4“</translation>
-    </message>
-    <message>
         <source>Cannot connect to %1: %2</source>
-        <translation>Keine Verbindung zur %1 möglich: %2</translation>
+        <translation>Keine Verbindung zu %1 möglich: %2</translation>
     </message>
     <message>
-        <source>The %1 does not keep backslashes literal (standard_conforming_strings).</source>
-        <translation>Die %1 behandelt Backslashes nicht wörtlich (standard_conforming_strings).</translation>
+        <source>The PostgreSQL driver (VVPSQL) is not available.</source>
+        <translation>Der PostgreSQL-Treiber (VVPSQL) ist nicht verfügbar.</translation>
     </message>
     <message>
-        <source>Cannot create the schema &quot;%1&quot; in the %2: %3</source>
-        <translation>Das Schema „%1“ kann in der %2 nicht angelegt werden: %3</translation>
+        <source>Cannot create the schema &quot;%1&quot; in %2: %3</source>
+        <translation>Das Schema „%1“ kann in %2 nicht angelegt werden: %3</translation>
+    </message>
+    <message>
+        <source>The schema name &quot;%1&quot; is not a plain name (letters, digits, underscores).</source>
+        <translation>Der Schemaname „%1“ ist kein einfacher Name (Buchstaben, Ziffern, Unterstriche).</translation>
+    </message>
+    <message>
+        <source>The address setting &quot;%1&quot; takes a whole number from %2 to %3.</source>
+        <translation>Die Adresseinstellung „%1“ erwartet eine ganze Zahl von %2 bis %3.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address has &quot;%1&quot; without &quot;=&quot; and a value.</source>
+        <translation>Die PostgreSQL-Adresse enthält „%1“ ohne „=“ und Wert.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address has an unterminated quoted value for &quot;%1&quot;.</source>
+        <translation>Die PostgreSQL-Adresse enthält einen nicht abgeschlossenen Wert in Anführungszeichen für „%1“.</translation>
+    </message>
+    <message>
+        <source>The database address &quot;sqlite:&quot; names no database file.</source>
+        <translation>Die Datenbankadresse „sqlite:“ nennt keine Datenbankdatei.</translation>
+    </message>
+    <message>
+        <source>The database address must begin with &quot;sqlite:&quot; or &quot;postgresql://&quot;, or be PostgreSQL keywords and values (such as &quot;service=office&quot;).</source>
+        <translation>Die Datenbankadresse muss mit „sqlite:“ oder „postgresql://“ beginnen oder aus PostgreSQL-Schlüsselwörtern und -Werten bestehen (etwa „service=office“).</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr verfügbar</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address is not valid: %1</source>
+        <translation>Die PostgreSQL-Adresse ist ungültig: %1</translation>
     </message>
 </context>
 <context>
@@ -454,6 +438,49 @@ Trotzdem löschen?</translation>
     <message>
         <source>Overflow: %1 does not fit.</source>
         <translation>Überlauf: %1 passt nicht.</translation>
+    </message>
+</context>
+<context>
+    <name>PgDriver</name>
+    <message>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr verfügbar</translation>
+    </message>
+    <message>
+        <source>no connection to the server</source>
+        <translation>keine Verbindung zum Server</translation>
+    </message>
+    <message>
+        <source>the server did not answer within %1 ms; the connection was closed</source>
+        <translation>der Server hat nicht innerhalb von %1 ms geantwortet; die Verbindung wurde geschlossen</translation>
+    </message>
+    <message>
+        <source>Unable to run the statement</source>
+        <translation>Die Anweisung kann nicht ausgeführt werden</translation>
+    </message>
+    <message>
+        <source>no answer from the server</source>
+        <translation>keine Antwort vom Server</translation>
+    </message>
+    <message>
+        <source>Unable to connect</source>
+        <translation>Verbindung nicht möglich</translation>
+    </message>
+    <message>
+        <source>the transaction was rolled back, not committed: a statement in it had failed</source>
+        <translation>die Transaktion wurde zurückgesetzt, nicht festgeschrieben: eine Anweisung in ihr war fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Could not begin the transaction</source>
+        <translation>Die Transaktion konnte nicht begonnen werden</translation>
+    </message>
+    <message>
+        <source>Could not commit the transaction</source>
+        <translation>Die Transaktion konnte nicht festgeschrieben werden</translation>
+    </message>
+    <message>
+        <source>Could not roll back the transaction</source>
+        <translation>Die Transaktion konnte nicht zurückgesetzt werden</translation>
     </message>
 </context>
 <context>

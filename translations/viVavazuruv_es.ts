@@ -98,46 +98,6 @@
 <context>
     <name>HostConnection</name>
     <message>
-        <source>The database address &quot;sqlite:&quot; names no database file.</source>
-        <translation>La dirección de base de datos «sqlite:» no indica ningún archivo de base de datos.</translation>
-    </message>
-    <message>
-        <source>The database address must begin with &quot;sqlite:&quot; or &quot;postgresql://&quot;.</source>
-        <translation>La dirección de base de datos debe empezar por «sqlite:» o «postgresql://».</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address is not valid (expected postgresql://USER:PASSWORD@HOST:PORT/DATABASE).</source>
-        <translation>La dirección de PostgreSQL no es válida (se esperaba postgresql://USUARIO:CONTRASEÑA@SERVIDOR:PUERTO/BASEDEDATOS).</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address names no server.</source>
-        <translation>La dirección de PostgreSQL no indica ningún servidor.</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address names no user.</source>
-        <translation>La dirección de PostgreSQL no indica ningún usuario.</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address names no database (postgresql://USER@HOST:PORT/DATABASE).</source>
-        <translation>La dirección de PostgreSQL no indica ninguna base de datos (postgresql://USUARIO@SERVIDOR:PUERTO/BASEDEDATOS).</translation>
-    </message>
-    <message>
-        <source>The address setting &quot;%1&quot; takes a whole number from %2 to %3.</source>
-        <translation>El parámetro de dirección «%1» admite un número entero de %2 a %3.</translation>
-    </message>
-    <message>
-        <source>The schema name &quot;%1&quot; is not a plain name (letters, digits, underscores).</source>
-        <translation>El nombre de esquema «%1» no es un nombre simple (letras, dígitos, guiones bajos).</translation>
-    </message>
-    <message>
-        <source>The value of the address setting &quot;%1&quot; is not allowed.</source>
-        <translation>El valor del parámetro de dirección «%1» no está permitido.</translation>
-    </message>
-    <message>
-        <source>The PostgreSQL address has an unknown setting &quot;%1&quot; (known: schema, sslmode, application_name, connect_timeout, statement_timeout, lock_timeout, keepalives_idle, keepalives_interval, keepalives_count, tcp_user_timeout).</source>
-        <translation>La dirección de PostgreSQL contiene el parámetro desconocido «%1» (conocidos: schema, sslmode, application_name, connect_timeout, statement_timeout, lock_timeout, keepalives_idle, keepalives_interval, keepalives_count, tcp_user_timeout).</translation>
-    </message>
-    <message>
         <source>The connection to %1 was closed as the application ended.</source>
         <translation>La conexión con %1 se cerró al terminar la aplicación.</translation>
     </message>
@@ -190,24 +150,48 @@
         <translation>No se encuentra la base de datos SQLite «%1» después de abrirla.</translation>
     </message>
     <message>
-        <source>The PostgreSQL driver (QPSQL) is not available.</source>
-        <translation>El controlador de PostgreSQL (QPSQL) no está disponible.</translation>
-    </message>
-    <message>
-        <source>PostgreSQL database &quot;%1&quot; on %2:%3 as user &quot;%4&quot;</source>
-        <translation>base de datos PostgreSQL «%1» en %2:%3 como usuario «%4»</translation>
-    </message>
-    <message>
         <source>Cannot connect to %1: %2</source>
-        <translation>No se puede conectar con la %1: %2</translation>
+        <translation>No se puede conectar con %1: %2</translation>
     </message>
     <message>
-        <source>The %1 does not keep backslashes literal (standard_conforming_strings).</source>
-        <translation>La %1 no trata las barras invertidas de forma literal (standard_conforming_strings).</translation>
+        <source>The PostgreSQL driver (VVPSQL) is not available.</source>
+        <translation>El controlador de PostgreSQL (VVPSQL) no está disponible.</translation>
     </message>
     <message>
-        <source>Cannot create the schema &quot;%1&quot; in the %2: %3</source>
-        <translation>No se puede crear el esquema «%1» en la %2: %3</translation>
+        <source>Cannot create the schema &quot;%1&quot; in %2: %3</source>
+        <translation>No se puede crear el esquema «%1» en %2: %3</translation>
+    </message>
+    <message>
+        <source>The schema name &quot;%1&quot; is not a plain name (letters, digits, underscores).</source>
+        <translation>El nombre de esquema «%1» no es un nombre simple (letras, dígitos, guiones bajos).</translation>
+    </message>
+    <message>
+        <source>The address setting &quot;%1&quot; takes a whole number from %2 to %3.</source>
+        <translation>El ajuste de dirección «%1» admite un número entero de %2 a %3.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address has &quot;%1&quot; without &quot;=&quot; and a value.</source>
+        <translation>La dirección de PostgreSQL tiene «%1» sin «=» ni valor.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address has an unterminated quoted value for &quot;%1&quot;.</source>
+        <translation>La dirección de PostgreSQL tiene un valor entre comillas sin cerrar para «%1».</translation>
+    </message>
+    <message>
+        <source>The database address &quot;sqlite:&quot; names no database file.</source>
+        <translation>La dirección de base de datos «sqlite:» no indica ningún archivo de base de datos.</translation>
+    </message>
+    <message>
+        <source>The database address must begin with &quot;sqlite:&quot; or &quot;postgresql://&quot;, or be PostgreSQL keywords and values (such as &quot;service=office&quot;).</source>
+        <translation>La dirección de base de datos debe empezar por «sqlite:» o «postgresql://», o consistir en palabras clave y valores de PostgreSQL (como «service=office»).</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>memoria agotada</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL address is not valid: %1</source>
+        <translation>La dirección de PostgreSQL no es válida: %1</translation>
     </message>
 </context>
 <context>
@@ -454,6 +438,49 @@ Delete it all the same?</source>
     <message>
         <source>Overflow: %1 does not fit.</source>
         <translation>Desbordamiento: %1 no cabe.</translation>
+    </message>
+</context>
+<context>
+    <name>PgDriver</name>
+    <message>
+        <source>out of memory</source>
+        <translation>memoria agotada</translation>
+    </message>
+    <message>
+        <source>no connection to the server</source>
+        <translation>no hay conexión con el servidor</translation>
+    </message>
+    <message>
+        <source>the server did not answer within %1 ms; the connection was closed</source>
+        <translation>el servidor no respondió en %1 ms; se cerró la conexión</translation>
+    </message>
+    <message>
+        <source>Unable to run the statement</source>
+        <translation>No se puede ejecutar la instrucción</translation>
+    </message>
+    <message>
+        <source>no answer from the server</source>
+        <translation>sin respuesta del servidor</translation>
+    </message>
+    <message>
+        <source>Unable to connect</source>
+        <translation>No se puede conectar</translation>
+    </message>
+    <message>
+        <source>the transaction was rolled back, not committed: a statement in it had failed</source>
+        <translation>la transacción se revirtió, no se confirmó: una instrucción de ella había fallado</translation>
+    </message>
+    <message>
+        <source>Could not begin the transaction</source>
+        <translation>No se pudo iniciar la transacción</translation>
+    </message>
+    <message>
+        <source>Could not commit the transaction</source>
+        <translation>No se pudo confirmar la transacción</translation>
+    </message>
+    <message>
+        <source>Could not roll back the transaction</source>
+        <translation>No se pudo revertir la transacción</translation>
     </message>
 </context>
 <context>

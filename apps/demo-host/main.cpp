@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -214,7 +215,8 @@ std::optional<Options> parseOptions(const QCoreApplication& app, const Reporter&
     parser.addVersionOption();
     const QCommandLineOption database(
         u"database"_s,
-        u"Database address: sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME] "
+        u"Database address: sqlite:PATH, or any PostgreSQL address libpq takes (\"service=office\", "
+        u"postgresql://USER@HOST/DB, ...; the password from ~/.pgpass), plus ?schema=NAME "
         u"(default: sqlite:<per-user data folder>/demo.db)."_s,
         u"URL"_s);
     const QCommandLineOption dataFolder(
@@ -265,6 +267,11 @@ std::optional<Options> parseOptions(const QCoreApplication& app, const Reporter&
     }
     if (parser.isSet(database)) {
         options.url = parser.value(database);
+        if (ReferenceHost::addressHoldsSecret(options.url))
+            std::fputs("vv-demo-host: the database address holds a password, which every user of this "
+                       "computer can read while the program runs; keep it in ~/.pgpass or a service file "
+                       "instead\n",
+                       stderr);
     } else {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
         if (folder.isEmpty() || !QDir().mkpath(folder)) {

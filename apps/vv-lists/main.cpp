@@ -33,9 +33,16 @@ constexpr int kFailed = 2;  // usage, files, the database
 const QString kUsage = uR"(Usage: vv-lists COMMAND URL [ARGUMENTS] [OPTIONS]
 
 The user-defined lists of an office: export them, import a file, check them,
-and their history of changes. URL is sqlite:PATH or
-postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME]; every command but
-import refuses a PATH that does not exist and a database without %1;
+and their history of changes. URL is sqlite:PATH, or for PostgreSQL any
+address libpq takes, best without a password (kept in ~/.pgpass or a
+service file, where other users cannot read it):
+    "service=office"                       a service of pg_service.conf
+    postgresql://USER@HOST:PORT/DB         the password from ~/.pgpass
+    postgresql://USER@HOST1,HOST2/DB?target_session_attrs=read-write
+    "host=/var/run/postgresql dbname=DB"   the local socket (peer login)
+    postgresql://                          what PGHOST, PGUSER, ... name
+plus ?schema=NAME (or schema=NAME) for an office's own schema. Every command
+but import refuses a PATH that does not exist and a database without %1;
 import makes one (and removes a file it made for an import it refused).
 
 vv-lists export URL [CODE...] [--office N] [--format csv|json] [--output FILE] [--quiet]
@@ -521,6 +528,10 @@ int main(int argc, char** argv) {
                                  ? u"%1 takes a database address"_s.arg(command->name)
                                  : u"%1 takes a database address, then list codes if "
                                    u"any"_s.arg(command->name));
+    if (ReferenceHost::addressHoldsSecret(args.first()))
+        QTextStream(stderr) << u"vv-lists: the database address holds a password, which every user of this "
+                               u"computer can read while the program runs; keep it in ~/.pgpass or a service "
+                               u"file instead\n"_s;
     if (const auto path = missingFile(args.first()); path && command->name != u"import"_s)
         return fail(kFailed, u"there is no database file %1"_s.arg(*path));
 

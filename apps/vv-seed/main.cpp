@@ -3,7 +3,7 @@
 //   vv-seed [--force] [--office N] URL
 //   vv-seed --help | --version
 //
-// URL is sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME].
+// URL is sqlite:PATH or any PostgreSQL address libpq takes, plus ?schema=NAME.
 // A database that already holds lists or patients is left alone unless
 // --force is given; then the office's lists and patients are replaced.
 // Exit status, as vv-lists's: 0 filled; 1 refused, the database holding lists
@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
                                     u"Office to fill (default: the database's OfficeID option)."_s, u"N"_s);
     parser.addOption(force);
     parser.addOption(office);
-    parser.addPositionalArgument(u"url"_s,
-                                 u"sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME]"_s);
+    parser.addPositionalArgument(u"url"_s, u"sqlite:PATH, or any PostgreSQL address libpq takes "
+                                           u"(\"service=office\", postgresql://USER@HOST/DB, ...; the "
+                                           u"password from ~/.pgpass), plus ?schema=NAME"_s);
     // QCommandLineParser::process would exit 1 on an unknown option; a wrong
     // argument is 2 here, whichever it is.
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
             return ExitUsage;
         }
     }
+    if (ReferenceHost::addressHoldsSecret(args.first()))
+        err << "vv-seed: the database address holds a password, which every user of this computer can "
+               "read while the program runs; keep it in ~/.pgpass or a service file instead\n";
     std::unique_ptr<ReferenceHost> opened;
     try {
         opened = std::make_unique<ReferenceHost>(args.first());

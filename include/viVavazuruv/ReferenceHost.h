@@ -16,16 +16,20 @@ namespace viVavazuruv {
 // their own, for the demo and for tests. Every member is virtual so a host can
 // take it as it stands and replace only what it does differently.
 //
-// The database is named by a URL (docs/reference-host.md lists every setting):
+// The database is named by an address (docs/reference-host.md lists every setting):
 //   sqlite:PATH                                 (file created on first use; WAL journal)
-//   postgresql://USER:PASSWORD@HOST:PORT/DB[?schema=NAME][&sslmode=M][&application_name=A]
-//       [&connect_timeout=S][&statement_timeout=MS][&lock_timeout=MS][&keepalives_idle=S]
-//       [&keepalives_interval=S][&keepalives_count=N][&tcp_user_timeout=MS]
-// The schema and the timeouts are settings of the connection, so a connection
-// made again has them too. A wait for another session's lock ends once at
-// lock_timeout (default 5000 ms) with an error naming the lock wait; only a
-// server that stops answering altogether is left by the host itself, after
-// statement_timeout + 2 s. The host's tables (UsrDefTable, paTable and its own
+//   any libpq connection URI or keyword/value string, read by libpq itself:
+//       postgresql://[USER@]HOST[:PORT][,HOST2[:PORT2]...]/DB[?service=S][&sslmode=M]...,
+//       "service=office", "host=/var/run/postgresql dbname=practice", or "postgresql://"
+//       alone for what the PG* variables name; passwords from ~/.pgpass, PGPASSFILE or
+//       the service file, never needed in the address
+//   plus the host's own settings, as query items or keywords: schema=NAME,
+//       statement_timeout=MS (default 10000), lock_timeout=MS (default 5000)
+// The host's settings are set inside each transaction, never on the session,
+// so they hold through a pooler in transaction mode. A wait for another
+// session's lock ends once at lock_timeout with an error naming the lock
+// wait; only a server that stops answering altogether is left by the host
+// itself, after statement_timeout + 2 s. The host's tables (UsrDefTable, paTable and its own
 // data tables) are created or brought up to date when the host opens, so
 // opening an empty database or schema is enough.
 //
@@ -161,6 +165,9 @@ public:
     QString describe() const;
     // The same for any address; an invalid one gives a placeholder.
     static QString redactUrl(const QString& url);
+    // Whether url holds a password (or another secret libpq takes), which a
+    // program given it on its command line shows to every local user.
+    static bool addressHoldsSecret(const QString& url);
     qint32 schemaVersion() const;
 
     // Who works at this workstation, as the list history records each change

@@ -2,8 +2,11 @@
 
 #include <viVavazuruv/ReferenceHost.h>
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
+
+#include <utility>
 
 namespace viVavazuruv::refhost {
 
@@ -11,28 +14,28 @@ namespace viVavazuruv::refhost {
 struct DatabaseAddress {
     ReferenceHost::Engine engine = ReferenceHost::Engine::SQLite;
     QString path; // SQLite file
-    QString host;
-    int port = 5432;
-    QString user;
-    QString password;
-    QString database;
+    // libpq's own keywords and values as the address gives them (host lists,
+    // service, sslmode, ...), checked by libpq, with the host's defaults for
+    // the limits it leaves unset. What is missing libpq takes from the PG*
+    // variables, the service file and ~/.pgpass when it connects.
+    QList<std::pair<QByteArray, QByteArray>> parameters;
+    QString password;               // only to keep it out of messages
+    bool passwordInAddress = false; // visible to every local user on a command line
+    // The host's own settings, which libpq does not know; set inside each
+    // transaction, never on the session, so a pooled server connection
+    // another client used a moment ago gets them too.
     QString schema;
-    // Seconds unless named _MS: a hung server must cost the user seconds, not minutes.
-    int connectTimeout = 5;
     int statementTimeoutMs = 10000;
     // Below the statement limit, so a wait for another session's lock ends as
     // one and is reported as one.
     int lockTimeoutMs = 5000;
-    int keepalivesIdle = 10;
-    int keepalivesInterval = 3;
-    int keepalivesCount = 3;
-    int tcpUserTimeoutMs = 10000;
-    QStringList connectOptions;
     QString description; // without the password
 };
 
-// Parses sqlite:PATH or postgresql://USER:PASSWORD@HOST:PORT/DB[?settings];
-// raises ConnectionError naming what is wrong, never the password.
+// Parses sqlite:PATH, or for PostgreSQL any connection URI or keyword/value
+// string libpq takes, plus the host's settings schema, statement_timeout and
+// lock_timeout (as URI query items or keywords); raises ConnectionError
+// naming what is wrong, never the password.
 DatabaseAddress parseDatabaseAddress(const QString& url);
 
 // A driver's message with every copy of the password taken out.

@@ -1,6 +1,7 @@
 // The reference host over a real database, on SQLite and PostgreSQL.
 #include "RefhostSupport.h"
 
+#include <refhost/DatabaseAddress.h>
 #include <refhost/HostSchema.h>
 
 #include <QDir>
@@ -401,11 +402,11 @@ AutomationError openError(const QString& url) {
 TEST(RefhostConnect, BadAddressesAndFilesGiveOneClearErrorWithoutThePassword) {
     const QString server = u"postgresql://u:"_s + kSecret + u"@h:5432/db"_s;
     for (const QString& url :
-         {u"mysql://u:S3cr3t-Pa55-Qz@h/db"_s, u"sqlite:"_s, u"postgresql://u:S3cr3t-Pa55-Qz@/db"_s,
-          u"postgresql://:S3cr3t-Pa55-Qz@h/db"_s, u"postgresql://u:S3cr3t-Pa55-Qz@h:5432/"_s,
-          u"postgresql://u:S3cr3t-Pa55-Qz@h:99999/db"_s, server + u"?schema=a;drop"_s, server + u"?evil=1"_s,
-          server + u"?statement_timeout=1e3"_s, server + u"?keepalives_idle=0"_s,
-          server + u"?sslmode=disable%20password=x"_s,
+         {u"mysql://u:S3cr3t-Pa55-Qz@h/db"_s, u"sqlite:"_s, u"postgresql://u:S3cr3t-Pa55-Qz@h:99999/db"_s,
+          server + u"?schema=a;drop"_s, server + u"?evil=1"_s, server + u"?statement_timeout=1e3"_s,
+          server + u"?keepalives_idle=x"_s, server + u"?sslmode=disable%20password=x"_s,
+          u"host=h password=S3cr3t-Pa55-Qz hots=x"_s, u"host=h password='S3cr3t-Pa55-Qz"_s,
+          u"host=h password=S3cr3t-Pa55-Qz schema=a-b"_s, u"host password=S3cr3t-Pa55-Qz"_s,
           u"postgresql://postgres:S3cr3t-Pa55-Qz@127.0.0.1:1/vvtest?connect_timeout=5"_s})
         EXPECT_FALSE(openError(url).message().isEmpty()) << url.toStdString();
 
@@ -420,6 +421,70 @@ TEST(RefhostConnect, BadAddressesAndFilesGiveOneClearErrorWithoutThePassword) {
     QFile junk(dir.filePath(u"junk.db"_s));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly) && junk.write(QByteArray(4096, 'j')) == 4096 && junk.flush());
     EXPECT_TRUE(openError(u"sqlite:"_s + junk.fileName()).message().contains(junk.fileName()));
+}
+
+// What libpq reads of an address, as keyword=value lines in libpq's order.
+QStringList parameters(const QString& address) {
+    QStringList lines;
+    for (const auto& [keyword, value] : refhost::parseDatabaseAddress(address).parameters)
+        lines << QString::fromUtf8(keyword + '=' + value);
+    return lines;
+}
+
+TEST(RefhostConnect, AddressesAreLibpqsOwnWithTheHostsSettingsTakenOut) {
+    // A host list, a service, TLS files: libpq's own, passed through as written.
+    const auto list = refhost::parseDatabaseAddress(
+        u"postgresql://clerk@db1:5433,db2/practice?target_session_attrs=read-write&sslmode=verify-full&"
+        u"sslrootcert=/etc/office/ca.pem&schema=office2&lock_timeout=1500"_s);
+    EXPECT_EQ(list.schema, u"office2"_s);
+    EXPECT_EQ(list.lockTimeoutMs, 1500);
+    EXPECT_EQ(list.statementTimeoutMs, 10000);
+    EXPECT_FALSE(list.passwordInAddress);
+    const QStringList libpq = parameters(u"postgresql://clerk@db1:5433,db2/practice?target_session_attrs="
+                                         u"read-write&sslrootcert=/etc/ca.pem&schema=o"_s);
+    for (const QString& line : {u"user=clerk"_s, u"host=db1,db2"_s, u"port=5433,"_s, u"dbname=practice"_s,
+                                u"target_session_attrs=read-write"_s, u"sslrootcert=/etc/ca.pem"_s,
+                                u"connect_timeout=5"_s, u"tcp_user_timeout=10000"_s})
+        EXPECT_TRUE(libpq.contains(line))
+            << line.toStdString() << " not in " << libpq.join(u' ').toStdString();
+    EXPECT_FALSE(libpq.join(u' ').contains(u"schema"_s));
+    EXPECT_EQ(list.description,
+              u"postgresql://clerk@db1:5433,db2/"
+              u"practice?sslmode=verify-full&target_session_attrs=read-write&schema=office2"_s);
+
+    // Keyword/value strings, quoted values included; the host's keywords are taken out.
+    const auto words = refhost::parseDatabaseAddress(
+        u"host=/var/run/postgresql dbname='front desk' application_name=a\\b schema=office statement_timeout=0"_s);
+    EXPECT_EQ(words.schema, u"office"_s);
+    EXPECT_EQ(words.statementTimeoutMs, 0);
+    EXPECT_TRUE(
+        parameters(u"dbname='front desk' application_name=it\\'s"_s).contains(u"application_name=it's"_s));
+    EXPECT_TRUE(words.description.contains(u"?host=%2Fvar%2Frun%2Fpostgresql"_s))
+        << words.description.toStdString();
+    EXPECT_TRUE(words.description.contains(u"/front%20desk"_s)) << words.description.toStdString();
+
+    // A service file keeps its own limits; the environment's connect_timeout stands too.
+    EXPECT_FALSE(parameters(u"service=office"_s).join(u' ').contains(u"connect_timeout"_s));
+    qputenv("PGCONNECT_TIMEOUT", "30");
+    EXPECT_FALSE(parameters(u"postgresql://h/db"_s).join(u' ').contains(u"connect_timeout"_s));
+    qunsetenv("PGCONNECT_TIMEOUT");
+    EXPECT_TRUE(parameters(u"postgresql://h/db?connect_timeout=9"_s).contains(u"connect_timeout=9"_s));
+
+    // Nothing at all: libpq's PG* variables name the server, and the description shows them.
+    qputenv("PGHOST", "records.office");
+    qputenv("PGDATABASE", "practice");
+    EXPECT_TRUE(refhost::parseDatabaseAddress(u"postgresql://"_s).description.contains(u"records.office"_s));
+    qunsetenv("PGHOST");
+    qunsetenv("PGDATABASE");
+
+    // A secret in the address is told, and never described.
+    for (const QString& secret :
+         {u"postgresql://u:"_s + kSecret + u"@h/db"_s, u"host=h password="_s + kSecret,
+          u"postgresql://u@h/db?sslpassword="_s + kSecret}) {
+        EXPECT_TRUE(ReferenceHost::addressHoldsSecret(secret)) << secret.toStdString();
+        EXPECT_FALSE(ReferenceHost::redactUrl(secret).contains(kSecret)) << secret.toStdString();
+    }
+    EXPECT_FALSE(ReferenceHost::addressHoldsSecret(u"service=office"_s));
 }
 
 TEST(RefhostConnect, WrongPasswordIsNeverShown) {
